@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorrel {
 namespace {
 
@@ -163,13 +165,16 @@ void frmAboutWindow::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    // The etched separator: a grey line with a white one of 2 pixels below.
-    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    painter.drawLine(ui::twipsToPixelsX(96), ui::twipsToPixelsY(2808), ui::twipsToPixelsX(5666),
-                     ui::twipsToPixelsY(2808));
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawLine(ui::twipsToPixelsX(108), ui::twipsToPixelsY(2820), ui::twipsToPixelsX(5663),
-                     ui::twipsToPixelsY(2820));
+    // The etched separator: a grey row with a white band of 2 pixels below it.
+    // Both are filled as whole pixel rows: a 2-pixel pen is centred on its
+    // line and would cover the grey row above it.
+    const int greyRow = ui::twipsToPixelsY(2808);
+    const int whiteRow = std::max(ui::twipsToPixelsY(2820), greyRow + 1);
+    const int greyLeft = ui::twipsToPixelsX(96);
+    const int whiteLeft = ui::twipsToPixelsX(108);
+    painter.fillRect(QRect(QPoint(greyLeft, greyRow), QPoint(ui::twipsToPixelsX(5666), greyRow)),
+                     QColor(0x80, 0x80, 0x80));
+    painter.fillRect(QRect(QPoint(whiteLeft, whiteRow), QPoint(ui::twipsToPixelsX(5663), whiteRow + 1)), Qt::white);
 }
 
 } // namespace quorrel

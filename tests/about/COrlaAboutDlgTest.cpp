@@ -232,6 +232,25 @@ TEST_F(COrlaAboutDlgTest, EscPressesOKAndEndsTheDialog)
     EXPECT_FALSE(frmAbout::instance().isLoaded());
 }
 
+TEST_F(COrlaAboutDlgTest, TheSeparatorIsAGreyRowAboveAWhiteBandOfTwoPixels)
+{
+    COrlaAboutDlg box;
+    box.setPicture(icon());
+    showAndClose(box, [](QDialog& dialog) {
+        const QImage shown = dialog.grab().toImage();
+        const int x = ui::twipsToPixelsX(3000);
+        const int grey = ui::twipsToPixelsY(2808);
+        EXPECT_EQ(shown.pixelColor(x, grey), QColor(0x80, 0x80, 0x80));
+        EXPECT_EQ(shown.pixelColor(x, grey + 1), QColor(Qt::white));
+        EXPECT_EQ(shown.pixelColor(x, grey + 2), QColor(Qt::white));
+        EXPECT_NE(shown.pixelColor(x, grey + 3), QColor(Qt::white));
+        EXPECT_NE(shown.pixelColor(x, grey - 1), QColor(0x80, 0x80, 0x80));
+        // The grey row runs from one end of the line to the other.
+        EXPECT_EQ(shown.pixelColor(ui::twipsToPixelsX(96), grey), QColor(0x80, 0x80, 0x80));
+        EXPECT_EQ(shown.pixelColor(ui::twipsToPixelsX(5666), grey), QColor(0x80, 0x80, 0x80));
+    });
+}
+
 TEST_F(COrlaAboutDlgTest, DoubleClicksOnTheCopyrightMessageShowAndHideTheAuthor)
 {
     frmAboutWindow& w = frmAbout::instance().window();
