@@ -104,7 +104,8 @@ frmAboutWindow::frmAboutWindow()
     cmdOK->setAutoDefault(true);
     cmdSysInfo = place(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo", 4260, 3432, 1245, 345);
     cmdSysInfo->setToolTip(QStringLiteral("Retrieves information about your system"));
-    cmdSysInfo->setAutoDefault(false);
+    // A focused command button takes Enter; OK takes it everywhere else.
+    cmdSysInfo->setAutoDefault(true);
     setTabOrder(cmdOK, cmdSysInfo);
 
     picAuthor = place(pictureBox(this), "picAuthor", 4200, 120, 1395, 1935);

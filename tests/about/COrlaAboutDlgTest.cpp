@@ -11,6 +11,7 @@
 
 #include "ScriptedDialogs.h"
 #include "automation/StdPicture.h"
+#include "system/RegistryHive.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -229,6 +230,31 @@ TEST_F(COrlaAboutDlgTest, EscPressesOKAndEndsTheDialog)
         box, [](QDialog& dialog) { tick(static_cast<frmAboutWindow&>(dialog)); },
         [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
     EXPECT_EQ(frmAbout::instance().tickCount(), 0);
+    EXPECT_FALSE(frmAbout::instance().isLoaded());
+}
+
+TEST_F(COrlaAboutDlgTest, EnterPressesTheFocusedSystemInfoButtonAndEscStillPressesOK)
+{
+    // With no System Information in the hive, pressing its button tells so.
+    sysapi::RegistryHive emptyHive;
+    sysapi::RegistryHive::setCurrent(&emptyHive);
+    COrlaAboutDlg box;
+    box.setPicture(icon());
+    box.setSysInfo(true);
+    showAndClose(
+        box,
+        [this](QDialog& dialog) {
+            auto& w = static_cast<frmAboutWindow&>(dialog);
+            dialogs.answerMessageBox(ui::MessageResult::OK);
+            w.cmdSysInfo->setFocus();
+            ASSERT_EQ(w.focusWidget(), w.cmdSysInfo);
+            QTest::keyClick(w.cmdSysInfo, Qt::Key_Return);
+            ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+            EXPECT_EQ(dialogs.messageBoxes().back().text, QStringLiteral("System Information Is Unavailable At This Time"));
+            EXPECT_TRUE(w.isVisible());
+        },
+        [](QDialog& dialog) { QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape); });
+    sysapi::RegistryHive::setCurrent(nullptr);
     EXPECT_FALSE(frmAbout::instance().isLoaded());
 }
 
