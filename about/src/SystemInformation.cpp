@@ -5,6 +5,7 @@
 #include "system/CodePage.h"
 #include "ui/Dialogs.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <array>
@@ -37,14 +38,48 @@ bool isNormalFile(const QString& path)
     return !file.filename().string().starts_with('.');
 }
 
-// Runs the command line, split into words, in a process of its own.
+// A program named by its full path: a relative name is looked for on the
+// search path, never in whatever folder the host runs in.
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isAbsolute() && file.isFile() && file.isExecutable();
+}
+
+// Runs one program, with the arguments given, in a process of its own.
+bool startProgram(const QString& program, const QStringList& arguments = {})
+{
+    return !program.isEmpty() && QProcess::startDetached(program, arguments);
+}
+
+// Reads the PATH value as the command line it is meant to be:
+// - a value that names an executable file (by its full path) as a whole is that program, blanks
+//   included, with no arguments;
+// - a value that starts with a quote is a command line: a quoted program and
+//   its arguments;
+// - otherwise the longest part before a blank that names an executable file
+//   is the program and the rest its arguments, so an unquoted path that holds
+//   a blank still runs the program it names (longest first: "/opt/my tools/x"
+//   never runs a "/opt/my" that happens to exist);
+// - failing all these the value is split into words, and the first word is
+//   looked for on the search path.
 bool startCommandLine(const QString& commandLine)
 {
-    QStringList words = QProcess::splitCommand(commandLine);
+    const QString line = commandLine.trimmed();
+    if (isExecutableFile(line))
+        return startProgram(line);
+    if (!line.startsWith(u'"')) {
+        for (qsizetype blank = line.lastIndexOf(u' '); blank > 0; blank = line.lastIndexOf(u' ', blank - 1)) {
+            const QString program = line.left(blank);
+            if (isExecutableFile(program))
+                return startProgram(program, QProcess::splitCommand(line.mid(blank + 1)));
+        }
+    }
+    QStringList words = QProcess::splitCommand(line);
     if (words.isEmpty())
         return false;
     const QString program = words.takeFirst();
-    return QProcess::startDetached(program, words);
+    return startProgram(program, words);
 }
 
 bool tryStartSysInfo()
@@ -58,7 +93,7 @@ bool tryStartSysInfo()
                     QString::fromLatin1(kToolsLocationValue), folder)) {
         const QString program = folder + QString::fromLatin1(kMsInfoProgram);
         if (isNormalFile(program))
-            return startCommandLine(program);
+            return startProgram(program);
     }
     return false;
 }

@@ -11,8 +11,10 @@ namespace quorrel {
 // Starts the system's System Information tool, as the hive names it:
 // HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Shared Tools\MSINFO "PATH" as a
 // command line, else "MSINFO" of ...\Shared Tools Location followed by
-// "\MSINFO32.EXE" when that file exists. Otherwise, and when starting fails,
-// tells the user that it is unavailable.
+// "\MSINFO32.EXE", run as one program, when that file exists. Otherwise, and
+// when starting fails, tells the user that it is unavailable. A PATH whose
+// unquoted program path holds a blank still runs that program: see
+// startCommandLine in the source for how the value is read.
 void StartSysInfo(QWidget* owner);
 
 // Reads a value of a key in the hive into `KeyVal`: text values as they

@@ -140,6 +140,51 @@ TEST_F(SystemInformationTest, ThePathValueRunsAsACommandLine)
     EXPECT_TRUE(dialogs.messageBoxes().empty());
 }
 
+TEST_F(SystemInformationTest, AProgramWhosePathHoldsABlankRunsAsOneProgram)
+{
+    // The program writes its arguments into the marker.
+    const QString marker = directory.filePath(QStringLiteral("started"));
+    const QString folder = directory.filePath(QStringLiteral("system tools"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/sys info");
+    writeProgram(program, QStringLiteral("#!/bin/sh\necho \"ran $*\" > '%1'\n").arg(marker));
+    writeProgram(folder + QStringLiteral("\\MSINFO32.EXE"),
+                 QStringLiteral("#!/bin/sh\necho \"ran $*\" > '%1'\n").arg(marker));
+    const QString msinfoKey = QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n");
+    struct Case {
+        const char* name;
+        QString hive;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"an unquoted PATH of the program alone",
+         kHeader + msinfoKey + QStringLiteral("\"PATH\"=\"%1\"\n").arg(program), "ran"},
+        {"an unquoted PATH with an argument",
+         kHeader + msinfoKey + QStringLiteral("\"PATH\"=\"%1 -r\"\n").arg(program), "ran -r"},
+        {"a quoted PATH with an argument",
+         kHeader + msinfoKey + QStringLiteral("\"PATH\"=\"\\\"%1\\\" -r\"\n").arg(program), "ran -r"},
+        {"the tools folder's program",
+         kHeader + QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools Location]\n"
+                                  "\"MSINFO\"=\"%1\"\n")
+                       .arg(folder),
+         "ran"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(marker);
+        useHive(c.hive);
+        StartSysInfo(nullptr);
+        ASSERT_TRUE(waitForFile(marker));
+        QFile written(marker);
+        // The program may still be writing: wait for its whole line.
+        for (int i = 0; i < 300 && written.size() == 0; ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().trimmed(), QByteArray(c.written));
+        EXPECT_TRUE(dialogs.messageBoxes().empty());
+    }
+}
+
 TEST_F(SystemInformationTest, TheToolsFolderProgramRunsWhenThereIsNoPath)
 {
     const QString marker = directory.filePath(QStringLiteral("started"));
