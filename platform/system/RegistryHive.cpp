@@ -79,7 +79,7 @@ struct Value {
     QString name;
     DWORD type = REG_NONE;
     QString text;      // REG_SZ, REG_EXPAND_SZ
-    QByteArray bytes;  // every other type, as stored
+    QByteArray bytes;  // every other type, as stored; a text type written in hex form keeps its bytes here too
 };
 
 struct Key {
@@ -134,6 +134,25 @@ std::optional<QByteArray> parseHexBytes(const QString& list)
     return bytes;
 }
 
+// The text of a string value written in hex form. Registry editors write
+// such values as UTF-16LE units ending in a zero unit; older ones, and people,
+// write code-page bytes ending in a zero byte. The text ends at its first
+// zero character.
+QString textOfHexString(const QByteArray& bytes)
+{
+    const bool utf16 = bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes.endsWith(QByteArray(2, '\0'));
+    QString text;
+    if (utf16) {
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes.at(i))
+                                                | (static_cast<unsigned char>(bytes.at(i + 1)) << 8)));
+    } else {
+        text = fromAnsi(bytes);
+    }
+    const qsizetype zero = text.indexOf(QChar(u'\0'));
+    return zero < 0 ? text : text.left(zero);
+}
+
 std::optional<Value> parseValueData(const QString& data)
 {
     Value value;
@@ -175,6 +194,8 @@ std::optional<Value> parseValueData(const QString& data)
         if (!bytes)
             return std::nullopt;
         value.bytes = *bytes;
+        if (value.type == REG_SZ || value.type == REG_EXPAND_SZ)
+            value.text = textOfHexString(value.bytes);
         return value;
     }
     return std::nullopt;
@@ -389,7 +410,7 @@ QString RegistryHive::toText() const
         for (const auto& [lowerName, value] : key.values) {
             out += value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
             out += u'=';
-            if (value.type == REG_SZ) {
+            if (value.type == REG_SZ && value.bytes.isEmpty()) {
                 out += quoted(value.text);
             } else if (value.type == REG_DWORD && value.bytes.size() == 4) {
                 quint32 number = 0;

@@ -51,7 +51,8 @@ TEST_F(SystemInformationTest, GetKeyValueReadsTextAndNumbers)
     useHive(kHeader + QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
                                      "\"Text\"=\"/usr/bin/hardinfo -r\"\n"
                                      "\"Number\"=dword:00000a0b\n"
-                                     "\"Blob\"=hex:41,42\n"));
+                                     "\"Blob\"=hex:41,42\n"
+                                     "\"HexText\"=hex(1):2f,62,69,6e,00\n"));
     struct Case {
         const char* name;
         const char* key;
@@ -62,6 +63,7 @@ TEST_F(SystemInformationTest, GetKeyValueReadsTextAndNumbers)
     };
     const Case cases[] = {
         {"text, without its terminating 0", "SOFTWARE\\Test", "Text", "", true, "/usr/bin/hardinfo -r"},
+        {"text in hex form", "SOFTWARE\\Test", "HexText", "", true, "/bin"},
         {"a 32-bit number, most significant byte first", "SOFTWARE\\Test", "Number", "", true, "&h00000A0B"},
         {"a 32-bit number after earlier text", "SOFTWARE\\Test", "Number", "x", true, "&hx00000A0B"},
         {"another type leaves the text", "SOFTWARE\\Test", "Blob", "kept", true, "kept"},

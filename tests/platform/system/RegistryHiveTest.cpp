@@ -1,3 +1,4 @@
+#include "system/CodePage.h"
 #include "system/RegistryHive.h"
 
 #include <QTemporaryDir>
@@ -118,6 +119,55 @@ TEST_F(RegistryHiveTest, ContinuedHexListsAndClassesRoot)
     EXPECT_EQ(size, 3u);
     EXPECT_EQ(data[2], 0xFF);
     RegCloseKey(key);
+}
+
+TEST(RegistryHiveHexText, TextValuesInHexFormReadAsTheirText)
+{
+    struct Case {
+        const char* name;
+        const char* data;
+        DWORD type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"code-page bytes with their zero", "hex(1):2f,62,69,6e,00", REG_SZ, "/bin"},
+        {"code-page bytes without a zero", "hex(1):2f,62,69,6e", REG_SZ, "/bin"},
+        {"UTF-16 units with their zero unit", "hex(1):2f,00,62,00,69,00,6e,00,00,00", REG_SZ, "/bin"},
+        {"an expandable text in UTF-16, as registry editors write it",
+         "hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00", REG_EXPAND_SZ, "%HOME%"},
+        {"an expandable text in code-page bytes", "hex(2):25,48,4f,4d,45,25,00", REG_EXPAND_SZ, "%HOME%"},
+        {"a character of the code page", "hex(1):e9,00", REG_SZ, "\xC3\xA9"},
+        {"no bytes", "hex(1):", REG_SZ, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegistryHive hive;
+        const QString text = QStringLiteral("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
+                                            "\"x\"=%1\n")
+                                 .arg(QLatin1String(c.data));
+        ASSERT_TRUE(hive.parse(text));
+        const QString expected = QString::fromUtf8(c.text);
+        EXPECT_EQ(hive.stringValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Test"), QStringLiteral("x")), expected);
+
+        RegistryHive::setCurrent(&hive);
+        HKEY key = 0;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", 0, KEY_READ, &key), ERROR_SUCCESS);
+        std::array<std::uint8_t, 64> buffer{};
+        DWORD size = buffer.size();
+        DWORD type = 0;
+        EXPECT_EQ(RegQueryValueExA(key, "x", nullptr, &type, buffer.data(), &size), ERROR_SUCCESS);
+        RegCloseKey(key);
+        RegistryHive::setCurrent(nullptr);
+        EXPECT_EQ(type, c.type);
+        // The code-page text and its terminating zero, as for any text value.
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer.data()), size), toAnsi(expected) + QByteArray(1, '\0'));
+
+        // Written back in the form it was read in.
+        RegistryHive reloaded;
+        ASSERT_TRUE(reloaded.parse(hive.toText()));
+        EXPECT_EQ(reloaded.stringValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Test"), QStringLiteral("x")),
+                  expected);
+    }
 }
 
 TEST(RegistryHiveFile, WritesReloadAndRejectsBrokenText)
