@@ -127,10 +127,14 @@ Variant Dispatch::invoke(DispId id, MemberKind kind, std::vector<Variant>& args)
         params.push_back(given ? coerce(args[i], param.type) : param.defaultValue);
     }
 
+    // The member works on converted temporaries; a caller's variable gets
+    // back only what the member really changed, so an argument it merely
+    // read keeps its own type (a Long stays a Long, the text "1" stays text).
+    const std::vector<Variant> received = params;
     Variant result = invokeMember(*member, params);
 
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (member->params[i].byRef && !args[i].isMissing())
+        if (member->params[i].byRef && !args[i].isMissing() && !params[i].sameAs(received[i]))
             args[i].assign(params[i]);
     }
     return result;

@@ -99,8 +99,9 @@ public:
     // Variant::missing() argument takes its default when it is optional and
     // fails with 449 when it is not. Each argument is converted to its
     // declared type (13 or 6 on failure). After the call the values of
-    // by-reference parameters are written back into `args` (through the
-    // argument when it is itself a reference). An unknown id or a kind the
+    // by-reference parameters that the member changed are written back into
+    // `args` (through the argument when it is itself a reference); the
+    // others keep their value and type. An unknown id or a kind the
     // member lacks fails with 438, too many arguments with 450.
     Variant invoke(DispId id, MemberKind kind, std::vector<Variant>& args);
     Variant invoke(const QString& name, MemberKind kind, std::vector<Variant>& args);

@@ -54,6 +54,29 @@ TEST(GMiscTest, FmtVersionPadsMinorAndRevisionAndNeverCuts)
     EXPECT_EQ(errorNumberOf([] { call("FmtVersion", {1, 70000, 0}); }), 6);
 }
 
+TEST(GMiscTest, ArgumentsByReferenceKeepTheirTypeAndValue)
+{
+    // The caller's own variables, passed by reference as a client that binds late passes them.
+    Variant major(std::int32_t{2});
+    Variant minor(QStringLiteral("1"));
+    Variant revision(std::int32_t{7});
+    std::vector<Variant> args{Variant::byRef(major), Variant::byRef(minor), Variant::byRef(revision)};
+    EXPECT_EQ(GMisc::instance()->invoke(QStringLiteral("FmtVersion"), MemberKind::Method, args).toString(),
+              QStringLiteral("2.01.0007"));
+    EXPECT_EQ(major.typeName(), QStringLiteral("Long"));
+    EXPECT_EQ(major.toLong(), 2);
+    EXPECT_EQ(minor.typeName(), QStringLiteral("String"));
+    EXPECT_EQ(minor.toString(), QStringLiteral("1"));
+    EXPECT_EQ(revision.typeName(), QStringLiteral("Long"));
+
+    Variant value(std::int32_t{1});
+    Variant fallback(std::int16_t{-1});
+    std::vector<Variant> boolArgs{Variant::byRef(value), Variant::byRef(fallback)};
+    EXPECT_FALSE(GMisc::instance()->invoke(QStringLiteral("FmtBool"), MemberKind::Method, boolArgs).toBool());
+    EXPECT_EQ(value.typeName(), QStringLiteral("Long"));
+    EXPECT_EQ(fallback.typeName(), QStringLiteral("Integer"));
+}
+
 TEST(GMiscTest, FmtBoolDecidesByTheTypeOfTheValue)
 {
     struct Case {
