@@ -29,6 +29,12 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Registers the faces the forms ask for, for a library whose host may not
+// have made a FontPreparation: before the host's QGuiApplication exists in
+// the font configuration, afterwards in Qt's font database. Does nothing
+// when the face is there already.
+void registerDesignFonts();
+
 // A font of the given face and size with every attribute set explicitly, so
 // that it does not inherit boldness or size from a container's font.
 QFont designFont(const QString& family, double points, bool bold = false);

@@ -1,0 +1,74 @@
+// Quorrel in a host that registered no fonts of its own: the host starts
+// its application and draws with the faces it has, then loads Quorrel from
+// the hive; the about box still shows Tahoma.
+#include "AboutDialogWatcher.h"
+#include "AboutTestSupport.h"
+
+#include "automation/ClassRegistry.h"
+#include "automation/StdPicture.h"
+#include "system/RegistryHive.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QProcess>
+#include <QStyle>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using automation::ClassRegistry;
+using automation::MemberKind;
+using automation::Variant;
+using sysapi::RegistryHive;
+
+namespace {
+
+const char* const kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
+
+TEST(QuorrelFontsTest, TheAboutBoxShowsTahomaInAHostThatDidNotRegisterIt)
+{
+    if (!QFile::exists(QString::fromLatin1(kTahomaFile)))
+        GTEST_SKIP() << "fonts-wine is not installed: no Tahoma to show";
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        GTEST_SKIP() << "the system's font configuration has Tahoma already";
+
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString hivePath = directory.filePath(QStringLiteral("registry.reg"));
+    QProcess tool;
+    tool.start(QStringLiteral(VEXLO_REGSVR),
+               {QStringLiteral("/s"), QStringLiteral("/hive:") + hivePath, QStringLiteral(QUORREL_LIBRARY_FILE)});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    RegistryHive hive(hivePath);
+    RegistryHive::setCurrent(&hive);
+
+    const automation::ObjectRef box = ClassRegistry::instance().createObject(QStringLiteral("Quorrel.COrlaAboutDlg"));
+    ASSERT_TRUE(box);
+    box->putProperty(QStringLiteral("Picture"),
+                     automation::ObjectRef(automation::StdPicture::fromIcon(
+                         QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton))));
+    QString family;
+    AboutDialogWatcher watcher([&](QDialog& dialog) {
+        family = QFontInfo(dialog.findChild<QLabel*>(QStringLiteral("lblProductName"))->font()).family();
+    });
+    std::vector<Variant> args{automation::ObjectRef()};
+    box->invoke(QStringLiteral("Show"), MemberKind::Method, args);
+    RegistryHive::setCurrent(nullptr);
+    EXPECT_TRUE(watcher.wasShown());
+    EXPECT_EQ(family, QStringLiteral("Tahoma"));
+}
+
+} // namespace
+
+// The host: an application on the offscreen platform, with no font set-up.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
