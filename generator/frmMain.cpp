@@ -52,6 +52,7 @@ constexpr std::int32_t kPauseAfterPassword = 200;
 constexpr int kInternalError = 51; // what a handler lets through that is no numbered error
 constexpr std::int32_t kGlowInterval = 50; // milliseconds between the glowing label's ticks
 const char16_t kCarriageReturn = u'\r';
+const char* const kNoPasswordYet = "No password has been generated yet. Click the Generate button first, then save.";
 
 // The companion program's main window.
 const char* const kCompanionWindowClass = "ThunderRT6FormDC";
@@ -248,6 +249,10 @@ void frmMain::cmdCopy_Click() { Copy(); }
 
 void frmMain::cmdSave_Click()
 {
+    if (!hasGeneratedPassword()) {
+        warn(QString::fromLatin1(kNoPasswordYet));
+        return;
+    }
     QString fileName;
     QString description;
     Save(fileName, description);
@@ -577,6 +582,7 @@ QString frmMain::Generate()
         checkLoaded();
         showLabelAgain();
         PasswordUnsaved = true;
+        m_passwordWindow = loaded;
         return password;
     } catch (const AutomationError& error) {
         if (error.number() != TypeMismatch) {
@@ -618,9 +624,15 @@ QString frmMain::Copy()
     return w.lblPassword->text();
 }
 
+bool frmMain::hasGeneratedPassword() const { return m_passwordWindow && m_passwordWindow == m_window; }
+
 bool frmMain::Save(QString& FileName, QString& Description)
 {
     frmMainWindow& w = window();
+    // The label's design text is no password: refuse before any dialog, so
+    // that no file is created or replaced.
+    if (!hasGeneratedPassword())
+        automation::raiseError(InvalidProcedureCall, QString::fromLatin1(kNoPasswordYet));
     QString fileTitle;
     if (FileName.isEmpty()) {
         const QString filter = QStringLiteral("Text files (*.txt):*.txt|") + QStringLiteral("All files (*.*):*.*");

@@ -54,7 +54,9 @@ public:
     QString Copy();
     // Writes the description and the password to a text file; asks for the
     // file and the description when they are empty, and writes the answers
-    // back. False when the user cancelled the save dialog.
+    // back. False when the user cancelled the save dialog. Before any
+    // password was generated in the loaded window it refuses with error 5
+    // (invalid procedure call), saying so, and asks and writes nothing.
     bool Save(QString& FileName, QString& Description);
 
     // The loaded window and its controls, loading it (hidden) when needed.
@@ -62,6 +64,8 @@ public:
 
     // State for the automation object and for tests.
     bool passwordUnsaved() const { return PasswordUnsaved; }
+    // A password was generated in the loaded window (its label holds one).
+    bool hasGeneratedPassword() const;
     bool unloadAccepted() const { return UnloadAccepted; }
     std::int16_t currentStep() const { return CurrentStep; }
     std::int16_t previousStep() const { return PreviousStep; }
@@ -83,6 +87,10 @@ private:
     std::array<QPointer<QWidget>, 5> StepFocus;
     bool PasswordUnsaved = false;
     bool UnloadAccepted = false;
+    // The loaded window in which a password was last generated: until then
+    // the password label holds its design text, which is no password. It
+    // clears itself when that window is unloaded.
+    QPointer<frmMainWindow> m_passwordWindow;
 
     // Load and unload handling.
     void Form_Load();

@@ -156,6 +156,20 @@ std::pair<std::int16_t, QByteArray> seedDrawingCharacterZero(int length)
     }
 }
 
+// The label's design text is no password: a Save before the first Generate
+// fails with a numbered error that says so, and creates no file.
+TEST_F(AutomationObjectTest, SaveBeforeAnyPasswordIsRefusedAndWritesNothing)
+{
+    ASSERT_TRUE(startVexlo());
+    const QString path = filePath(QStringLiteral("never.txt"));
+    const BusReply refused = client().call(kSave, {quoted(path), quoted(QStringLiteral("d"))});
+    EXPECT_FALSE(refused.ok) << refused;
+    EXPECT_EQ(refused.errorName, QStringLiteral("Vexlo.Error.E5")) << refused;
+    EXPECT_TRUE(refused.errorMessage.contains(QStringLiteral("No password has been generated yet."))) << refused;
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(vexloWindows(), QList<quint64>{mainWindow()}) << "Save showed a window";
+}
+
 // A D-Bus string cannot hold the character 0: such a password must not
 // reach the client cut short as if it were whole.
 TEST_F(AutomationObjectTest, PasswordHoldingCharacterZeroFailsTheCallInsteadOfArrivingCutShort)

@@ -136,6 +136,7 @@ TEST_F(AutomationServerTest, BadCallsGetClearErrorsAndServingGoesOn)
 TEST_F(AutomationServerTest, CallsAreServedOneAtATime)
 {
     ASSERT_TRUE(startVexlo());
+    ASSERT_TRUE(client().call(QStringLiteral("Vexlo._Application.Generate")).ok); // a password to save
     const QList<quint64> before = vexloWindows();
     auto save = client().start(QStringLiteral("Vexlo._Application.Save"),
                                {u'\'' + filePath(QStringLiteral("one.txt")) + u'\'', QStringLiteral("'first'")});
@@ -189,6 +190,7 @@ TEST_F(AutomationServerTest, SecondProgramShowsItsWindowAndLeavesTheNameToTheFir
 TEST_F(AutomationServerTest, CallsOfAClientThatLeftAreDroppedUnrun)
 {
     ASSERT_TRUE(startVexlo());
+    ASSERT_TRUE(client().call(QStringLiteral("Vexlo._Application.Generate")).ok); // a password to save
     const QList<quint64> before = vexloWindows();
     auto save = client().start(QStringLiteral("Vexlo._Application.Save"),
                                {u'\'' + filePath(QStringLiteral("one.txt")) + u'\'', QStringLiteral("'first'")});

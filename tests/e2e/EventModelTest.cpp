@@ -149,6 +149,7 @@ TEST_F(EventModelTest, GeneratesOverTheBusNeverRunShortWhileTheGlowTicks)
 TEST_F(EventModelTest, ACallDuringAnotherCallsDialogWaitsWhileTheGlowGoesOn)
 {
     ASSERT_TRUE(startVexlo());
+    ASSERT_TRUE(client().call(kGenerate).ok); // a password to save
     const QList<quint64> before = vexloWindows();
     auto save = client().start(kSave, {u'\'' + filePath(QStringLiteral("one.txt")) + u'\'', QStringLiteral("'first'")});
     const quint64 message = desktop().waitForNewWindow(QString::fromLatin1(kTitle), before, 10000);

@@ -38,7 +38,12 @@ protected:
         return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
     }
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
-    void setPassword(const QString& password) { w().lblPassword->setText(password); }
+    // A generated password, replaced by one the test chooses.
+    void setPassword(const QString& password)
+    {
+        form.Generate();
+        w().lblPassword->setText(password);
+    }
 
     QTemporaryDir folder;
 };
@@ -70,6 +75,7 @@ TEST_F(SaveTest, TheButtonAsksForTheFileAndTheDescription)
 
 TEST_F(SaveTest, TheChosenFileAndDescriptionAreWrittenBack)
 {
+    const QString password = form.Generate();
     dialogs.answerSaveDialog(path("back.txt"));
     dialogs.answerInputBox(QStringLiteral("typed"));
     QString fileName;
@@ -77,10 +83,81 @@ TEST_F(SaveTest, TheChosenFileAndDescriptionAreWrittenBack)
     EXPECT_TRUE(form.Save(fileName, description));
     EXPECT_EQ(fileName, path("back.txt"));
     EXPECT_EQ(description, QStringLiteral("typed"));
-    // Saving before any generation writes the design text and clears the flag.
-    EXPECT_EQ(contentOf(fileName),
-              QByteArray("typed\r\nClick the Generate button to generate a new password.\r\n"));
+    EXPECT_EQ(contentOf(fileName), QByteArray("typed\r\n") + password.toLatin1() + QByteArray("\r\n"));
     EXPECT_FALSE(form.passwordUnsaved());
+}
+
+// The label's design text is no password: before the first Generate of the
+// loaded window, Save refuses, asks nothing and leaves every file as it was.
+TEST_F(SaveTest, BeforeAnyPasswordSaveRefusesAndWritesNothing)
+{
+    const QString kept = path("kept.txt");
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+    }
+    struct Texts {
+        const char* name;
+        QString fileName;
+        QString description;
+    };
+    const Texts calls[] = {
+        {"an existing file and a description", kept, QStringLiteral("d")},
+        {"a new file, no description", path("new.txt"), QString()},
+        {"neither", QString(), QString()},
+    };
+    const auto expectRefused = [&](const char* window, bool unsaved) {
+        SCOPED_TRACE(window);
+        const std::size_t messagesBefore = dialogs.messageBoxes().size();
+        for (Texts texts : calls) {
+            SCOPED_TRACE(texts.name);
+            try {
+                form.Save(texts.fileName, texts.description);
+                ADD_FAILURE() << "saved the design text";
+            } catch (const automation::AutomationError& error) {
+                EXPECT_EQ(error.number(), automation::ErrorNumber::InvalidProcedureCall);
+                EXPECT_EQ(error.description(),
+                          QStringLiteral("No password has been generated yet. Click the Generate button first, then save."));
+            }
+        }
+        EXPECT_TRUE(dialogs.saveDialogs().empty());
+        EXPECT_TRUE(dialogs.inputBoxes().empty());
+        EXPECT_EQ(dialogs.messageBoxes().size(), messagesBefore) << "no success message";
+        EXPECT_EQ(contentOf(kept), QByteArray("old content\r\n"));
+        EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.txt")});
+        EXPECT_EQ(form.passwordUnsaved(), unsaved);
+    };
+    expectRefused("a fresh window", false);
+
+    form.Generate();
+    dialogs.answerMessageBox(ui::MessageResult::No); // not saved on the way out
+    form.Unload();
+    form.Load();
+    expectRefused("a window reloaded after an unload", true);
+}
+
+TEST_F(SaveTest, TheButtonBeforeAnyPasswordWarnsWithTheSameWords)
+{
+    QTest::mouseClick(w().cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.saveDialogs().empty());
+    EXPECT_TRUE(dialogs.inputBoxes().empty());
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+    const ui::MessageBoxRequest& warning = dialogs.messageBoxes()[0];
+    EXPECT_EQ(warning.text, QStringLiteral("No password has been generated yet. Click the Generate button first, then save."));
+    EXPECT_EQ(warning.icon, ui::MessageIcon::Exclamation);
+    EXPECT_EQ(warning.buttons, ui::MessageButtons::OK);
+    EXPECT_EQ(warning.title, QStringLiteral("Vexlo 1.1"));
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_TRUE(form.isVisible());
+
+    // Once a password exists the button saves as before.
+    const QString password = form.Generate();
+    dialogs.answerSaveDialog(path("after.txt"));
+    dialogs.answerInputBox(QStringLiteral("d"));
+    dialogs.answerMessageBox(ui::MessageResult::OK);
+    QTest::mouseClick(w().cmdSave, Qt::LeftButton);
+    EXPECT_EQ(contentOf(path("after.txt")), QByteArray("d\r\n") + password.toLatin1() + QByteArray("\r\n"));
 }
 
 TEST_F(SaveTest, CancellingTheDialogWritesNothing)
@@ -123,6 +200,7 @@ TEST_F(SaveTest, BothTextsGivenAskNothingButTheSuccess)
 
 TEST_F(SaveTest, AMissingFolderIsPathNotFound)
 {
+    form.Generate();
     QString fileName = folder.filePath(QStringLiteral("no/such/folder/x.txt"));
     QString description = QStringLiteral("d");
     try {
@@ -171,6 +249,7 @@ TEST_F(SaveTest, AFolderThatRefusesWritingIsPermissionDenied)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser may write anywhere";
+    form.Generate();
     const QString fileName = path("kept.txt");
     QFile(fileName).open(QIODevice::WriteOnly);
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
