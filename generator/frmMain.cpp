@@ -26,6 +26,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,17 @@ const char* const kNoPasswordYet = "No password has been generated yet. Click th
 // The companion program's main window.
 const char* const kCompanionWindowClass = "ThunderRT6FormDC";
 const char* const kCompanionWindowTitle = "Mirrak";
+
+// The folder of the running program as it is named now. Qt's
+// applicationDirPath() is worked out once; the kernel's link follows a
+// renamed or moved folder.
+QString currentProgramFolder()
+{
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (program.isEmpty())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(program).absolutePath();
+}
 
 // Runs one statement of a routine that ignores failures statement by statement.
 void ignoringFailure(const std::function<void()>& statement)
@@ -262,7 +275,7 @@ void frmMain::cmdSave_Click()
 // moved since the last one.
 void frmMain::cmdHelp_Click()
 {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral("Vexlo.chm");
+    const QString path = currentProgramFolder() + QStringLiteral("/") + QStringLiteral("Vexlo.chm");
     sysapi::HtmlHelp(m_window.data(), path, sysapi::HH_DISPLAY_TOPIC, 0);
 }
 
