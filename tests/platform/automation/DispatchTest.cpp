@@ -32,6 +32,8 @@ public:
                 {QStringLiteral("Greet"), 2, MemberKind::Method, ParamType::Boolean,
                  {{QStringLiteral("Name"), ParamType::String, true},
                   {QStringLiteral("Punctuation"), ParamType::String, false, true, QStringLiteral("!")}}},
+                {QStringLiteral("Wave"), 3, MemberKind::Method, ParamType::Void,
+                 {{QStringLiteral("Times"), ParamType::Integer, true}}},
                 {QStringLiteral("Font"), kDispIdFont, MemberKind::PropertyPutRef, ParamType::Void,
                  {{QStringLiteral("New_Font"), ParamType::Font}}},
             }};
@@ -51,6 +53,9 @@ protected:
             lastGreeting = QStringLiteral("Hello, ") + params[0].toString() + params[1].toString();
             params[0].assign(params[0].toString().toUpper());
             return true;
+        case 3:
+            lastGreeting = QStringLiteral("Wave x") + QString::number(params[0].toInteger());
+            return {};
         }
         return {};
     }
@@ -69,14 +74,39 @@ TEST(DispatchInvoke, ByIdWritesByReferenceArgumentsBackAndFillsOptionalOnes)
     EXPECT_EQ(name.toString(), QStringLiteral("ANN"));
 }
 
+TEST(DispatchInvoke, ByReferenceArgumentsTheMemberOnlyReadKeepTheirType)
+{
+    Greeter greeter;
+    Variant text(QStringLiteral("1"));
+    Variant number(std::int32_t(7));
+    std::vector<Variant> waveByRef{Variant::byRef(text)};
+    std::vector<Variant> waveByValue{QStringLiteral("2")};
+    std::vector<Variant> greetByRef{Variant::byRef(number)};
+
+    greeter.invoke(QStringLiteral("Wave"), MemberKind::Method, waveByRef);
+    EXPECT_EQ(greeter.lastGreeting, QStringLiteral("Wave x1"));
+    greeter.invoke(QStringLiteral("Wave"), MemberKind::Method, waveByValue);
+    EXPECT_EQ(greeter.lastGreeting, QStringLiteral("Wave x2"));
+    greeter.invoke(QStringLiteral("Greet"), MemberKind::Method, greetByRef);
+    EXPECT_EQ(greeter.lastGreeting, QStringLiteral("Hello, 7!"));
+
+    EXPECT_EQ(text.typeName(), QStringLiteral("String"));
+    EXPECT_EQ(text.toString(), QStringLiteral("1"));
+    EXPECT_EQ(waveByValue[0].typeName(), QStringLiteral("String"));
+    EXPECT_EQ(waveByValue[0].toString(), QStringLiteral("2"));
+    EXPECT_EQ(number.typeName(), QStringLiteral("Long"));
+    EXPECT_EQ(number.toLong(), 7);
+}
+
 TEST(DispatchInvoke, ByNameIgnoresCaseAndConvertsArguments)
 {
     Greeter greeter;
     std::vector<Variant> args{std::int32_t(42), Variant::missing()};
     greeter.invoke(QStringLiteral("greet"), MemberKind::Method, args);
     EXPECT_EQ(greeter.lastGreeting, QStringLiteral("Hello, 42!"));
-    // A by-reference argument passed by value comes back in its slot.
-    EXPECT_EQ(args[0].toString(), QStringLiteral("42"));
+    // Greet only read its by-reference Name: the Long stays a Long.
+    EXPECT_EQ(args[0].typeName(), QStringLiteral("Long"));
+    EXPECT_EQ(args[0].toLong(), 42);
     EXPECT_TRUE(args[1].isMissing());
 
     greeter.putProperty(QStringLiteral("COUNT"), QStringLiteral("12.5"));
