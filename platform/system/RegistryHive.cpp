@@ -134,15 +134,33 @@ std::optional<QByteArray> parseHexBytes(const QString& list)
     return bytes;
 }
 
+// Whether the bytes of a text value in hex form are UTF-16LE: whole units
+// ending in a zero unit, with no zero unit before it and at least one zero
+// byte (the high byte of a Latin character). Code-page text has no zero byte
+// before its end, so 61,62,00,00 is "ab" with one zero too many.
+bool isUtf16Text(const QByteArray& bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || !bytes.endsWith(QByteArray(2, '\0')))
+        return false;
+    bool zeroByte = false;
+    for (qsizetype i = 0; i + 2 < bytes.size(); i += 2) {
+        const bool lowZero = bytes.at(i) == '\0';
+        const bool highZero = bytes.at(i + 1) == '\0';
+        if (lowZero && highZero)
+            return false;
+        zeroByte = zeroByte || lowZero || highZero;
+    }
+    return zeroByte;
+}
+
 // The text of a string value written in hex form. Registry editors write
 // such values as UTF-16LE units ending in a zero unit; older ones, and people,
 // write code-page bytes ending in a zero byte. The text ends at its first
 // zero character.
 QString textOfHexString(const QByteArray& bytes)
 {
-    const bool utf16 = bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes.endsWith(QByteArray(2, '\0'));
     QString text;
-    if (utf16) {
+    if (isUtf16Text(bytes)) {
         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
             text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes.at(i))
                                                 | (static_cast<unsigned char>(bytes.at(i + 1)) << 8)));

@@ -137,6 +137,8 @@ TEST(RegistryHiveHexText, TextValuesInHexFormReadAsTheirText)
          "hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00", REG_EXPAND_SZ, "%HOME%"},
         {"an expandable text in code-page bytes", "hex(2):25,48,4f,4d,45,25,00", REG_EXPAND_SZ, "%HOME%"},
         {"a character of the code page", "hex(1):e9,00", REG_SZ, "\xC3\xA9"},
+        {"code-page bytes with two zeros", "hex(1):61,62,00,00", REG_SZ, "ab"},
+        {"code-page bytes with a zero unit inside", "hex(2):61,62,00,00,63,00,00,00", REG_EXPAND_SZ, "ab"},
         {"no bytes", "hex(1):", REG_SZ, ""},
     };
     for (const Case& c : cases) {
