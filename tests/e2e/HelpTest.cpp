@@ -1,9 +1,12 @@
 // The Help button as a user meets it: Alt+H opens the help viewer beside the
-// main window; a program without its help file opens nothing and goes on.
+// main window; a program without its help file opens nothing and goes on;
+// the help path follows the program's folder, so a running copy whose folder
+// is renamed still opens its help file from the folder's new name.
 #include "VexloProcessTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -30,9 +33,53 @@ quint64 transientFor(const QProcessEnvironment& environment, quint64 window)
     return ok ? id : 0;
 }
 
+// Copies the program's folder as it is installed: the program, the programs
+// beside it that it starts, and the help file.
+::testing::AssertionResult copyProgramFolder(const QString& to)
+{
+    const QDir from = QFileInfo(QStringLiteral(VEXLO_PROGRAM)).dir();
+    if (!QDir().mkpath(to))
+        return ::testing::AssertionFailure() << "cannot make " << to.toStdString();
+    const QStringList names = from.entryList({QStringLiteral("vexlo*"), QStringLiteral("Vexlo.chm")}, QDir::Files);
+    for (const QString& name : names) {
+        const QString target = QDir(to).filePath(name);
+        if (!QFile::copy(from.filePath(name), target))
+            return ::testing::AssertionFailure() << "cannot copy " << name.toStdString();
+        QFile::setPermissions(target, QFileInfo(from.filePath(name)).permissions());
+    }
+    if (!QFile::exists(QDir(to).filePath(QStringLiteral("Vexlo.chm"))))
+        return ::testing::AssertionFailure() << "the build has no help file";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
-class HelpTest : public VexloProcessTest {};
+class HelpTest : public VexloProcessTest {
+protected:
+    void TearDown() override
+    {
+        if (copy.state() != QProcess::NotRunning) {
+            copy.kill();
+            copy.waitForFinished(10000);
+        }
+        VexloProcessTest::TearDown();
+    }
+
+    // Starts the program copied into `folder` and waits for its main window;
+    // 0 when it does not show. A copy finds its libraries through the build's
+    // RPATH, which names their folders by absolute path.
+    quint64 startCopy(const QString& folder)
+    {
+        copy.setProcessEnvironment(environment());
+        copy.setProcessChannelMode(QProcess::ForwardedChannels);
+        copy.start(QDir(folder).filePath(QStringLiteral("vexlo")), {});
+        if (!copy.waitForStarted(10000))
+            return 0;
+        return desktop().waitForWindow(QString::fromLatin1(kTitle), copy.processId(), kWindowTimeout);
+    }
+
+    QProcess copy;
+};
 
 TEST_F(HelpTest, AltHOpensTheHelpViewerForTheMainWindow)
 {
@@ -59,8 +106,6 @@ TEST_F(HelpTest, AltHOpensTheHelpViewerForTheMainWindow)
 
 TEST_F(HelpTest, ACopyWithoutTheHelpFileOpensNothingAndStaysUsable)
 {
-    // The copy finds its libraries through the build's RPATH, which names
-    // their folders by absolute path.
     const QString folder = filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString program = QDir(folder).filePath(QStringLiteral("vexlo"));
@@ -68,12 +113,7 @@ TEST_F(HelpTest, ACopyWithoutTheHelpFileOpensNothingAndStaysUsable)
     ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("Vexlo.chm"))));
 
-    QProcess copy;
-    copy.setProcessEnvironment(environment());
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(program, {});
-    ASSERT_TRUE(copy.waitForStarted(10000));
-    const quint64 window = desktop().waitForWindow(QString::fromLatin1(kTitle), copy.processId(), kWindowTimeout);
+    const quint64 window = startCopy(folder);
     ASSERT_NE(window, 0u) << "the copy's window did not show";
 
     ASSERT_TRUE(desktop().pressKeys(window, {QStringLiteral("alt+h")}));
@@ -91,7 +131,21 @@ TEST_F(HelpTest, ACopyWithoutTheHelpFileOpensNothingAndStaysUsable)
     ASSERT_TRUE(generated.ok) << generated;
     EXPECT_EQ(generated.value().toString().size(), 10);
     EXPECT_EQ(copy.state(), QProcess::Running);
+}
 
-    copy.kill();
-    copy.waitForFinished(10000);
+TEST_F(HelpTest, TheHelpFileIsFoundInTheRenamedFolderOfARunningCopy)
+{
+    const QString before = filePath(QStringLiteral("first name"));
+    const QString after = filePath(QStringLiteral("second name"));
+    ASSERT_TRUE(copyProgramFolder(before));
+    const quint64 window = startCopy(before);
+    ASSERT_NE(window, 0u) << "the copy's window did not show";
+
+    ASSERT_TRUE(QDir().rename(before, after));
+    ASSERT_FALSE(QFile::exists(QDir(before).filePath(QStringLiteral("Vexlo.chm"))));
+
+    ASSERT_TRUE(desktop().pressKeys(window, {QStringLiteral("alt+h")}));
+    const quint64 viewer = desktop().waitForWindow(kHelpTitle, copy.processId(), kWindowTimeout);
+    EXPECT_NE(viewer, 0u) << "no help viewer after the folder was renamed";
+    EXPECT_EQ(copy.state(), QProcess::Running);
 }
