@@ -3,8 +3,11 @@
 #include "automation/AutomationError.h"
 #include "automation/Dispatch.h"
 #include "support/ErrorNumber.h"
+#include "support/ScratchHiveTest.h"
 
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -57,3 +60,24 @@ inline std::shared_ptr<FakeObject> appObject(const QString& typeName = QStringLi
                   });
 }
 
+
+#ifdef VEXLO_REGSVR
+// A program that does not link Quorrel: the register tool registers the
+// library into the test's own hive, current while the test runs.
+class RegisterToolTest : public ScratchHiveTest {
+protected:
+    // Runs the register tool on the library, into the test's hive, and reads
+    // the hive again. Returns the tool's exit code, -1 when it did not end.
+    int runRegisterTool(const QStringList& options = {})
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(VEXLO_REGSVR),
+                   options + QStringList{QStringLiteral("/s"), QStringLiteral("/hive:") + hive->filePath(),
+                                         QStringLiteral(QUORREL_LIBRARY_FILE)});
+        if (!tool.waitForFinished(30000))
+            return -1;
+        hive->load();
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+};
+#endif

@@ -11,7 +11,6 @@
 
 #include "ScriptedDialogs.h"
 #include "automation/StdPicture.h"
-#include "system/RegistryHive.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -34,11 +33,20 @@ automation::PictureRef icon()
     return StdPicture::fromIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
 }
 
-class COrlaAboutDlgTest : public ::testing::Test {
+// Each test has an empty hive of its own: no System Information is registered.
+class COrlaAboutDlgTest : public ScratchHiveTest {
 protected:
     // Each test starts from a fresh count, as OK leaves it.
-    void SetUp() override { frmAbout::instance().window().cmdOK->click(); }
-    void TearDown() override { frmAbout::instance().Unload(); }
+    void SetUp() override
+    {
+        ScratchHiveTest::SetUp();
+        frmAbout::instance().window().cmdOK->click();
+    }
+    void TearDown() override
+    {
+        frmAbout::instance().Unload();
+        ScratchHiveTest::TearDown();
+    }
 
     // Keeps the real 500 ms ticks out of a test that counts its own.
     static void holdRealTicks(frmAboutWindow& w) { w.timTimer->setInterval(3600 * 1000); }
@@ -236,8 +244,6 @@ TEST_F(COrlaAboutDlgTest, EscPressesOKAndEndsTheDialog)
 TEST_F(COrlaAboutDlgTest, EnterPressesTheFocusedSystemInfoButtonAndEscStillPressesOK)
 {
     // With no System Information in the hive, pressing its button tells so.
-    sysapi::RegistryHive emptyHive;
-    sysapi::RegistryHive::setCurrent(&emptyHive);
     COrlaAboutDlg box;
     box.setPicture(icon());
     box.setSysInfo(true);
@@ -254,7 +260,6 @@ TEST_F(COrlaAboutDlgTest, EnterPressesTheFocusedSystemInfoButtonAndEscStillPress
             EXPECT_TRUE(w.isVisible());
         },
         [](QDialog& dialog) { QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape); });
-    sysapi::RegistryHive::setCurrent(nullptr);
     EXPECT_FALSE(frmAbout::instance().isLoaded());
 }
 

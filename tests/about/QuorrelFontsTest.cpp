@@ -6,45 +6,33 @@
 
 #include "automation/ClassRegistry.h"
 #include "automation/StdPicture.h"
-#include "system/RegistryHive.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QProcess>
 #include <QStyle>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using automation::ClassRegistry;
 using automation::MemberKind;
 using automation::Variant;
-using sysapi::RegistryHive;
 
 namespace {
 
 const char* const kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
-TEST(QuorrelFontsTest, TheAboutBoxShowsTahomaInAHostThatDidNotRegisterIt)
+using QuorrelFontsTest = RegisterToolTest;
+
+TEST_F(QuorrelFontsTest, TheAboutBoxShowsTahomaInAHostThatDidNotRegisterIt)
 {
     if (!QFile::exists(QString::fromLatin1(kTahomaFile)))
         GTEST_SKIP() << "fonts-wine is not installed: no Tahoma to show";
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         GTEST_SKIP() << "the system's font configuration has Tahoma already";
 
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString hivePath = directory.filePath(QStringLiteral("registry.reg"));
-    QProcess tool;
-    tool.start(QStringLiteral(VEXLO_REGSVR),
-               {QStringLiteral("/s"), QStringLiteral("/hive:") + hivePath, QStringLiteral(QUORREL_LIBRARY_FILE)});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    ASSERT_EQ(tool.exitCode(), 0);
-    RegistryHive hive(hivePath);
-    RegistryHive::setCurrent(&hive);
-
+    ASSERT_EQ(runRegisterTool(), 0);
     const automation::ObjectRef box = ClassRegistry::instance().createObject(QStringLiteral("Quorrel.COrlaAboutDlg"));
     ASSERT_TRUE(box);
     box->putProperty(QStringLiteral("Picture"),
@@ -56,7 +44,6 @@ TEST(QuorrelFontsTest, TheAboutBoxShowsTahomaInAHostThatDidNotRegisterIt)
     });
     std::vector<Variant> args{automation::ObjectRef()};
     box->invoke(QStringLiteral("Show"), MemberKind::Method, args);
-    RegistryHive::setCurrent(nullptr);
     EXPECT_TRUE(watcher.wasShown());
     EXPECT_EQ(family, QStringLiteral("Tahoma"));
 }

@@ -11,9 +11,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStyle>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +19,6 @@ using automation::ClassRegistry;
 using automation::MemberKind;
 using automation::Variant;
 using sysapi::HKEY_CLASSES_ROOT;
-using sysapi::RegistryHive;
 
 namespace {
 
@@ -29,35 +26,11 @@ const QString kGMiscKey = QStringLiteral("CLSID\\{4CA34524-0B85-11D3-A44E-D09486
 const QString kAboutKey = QStringLiteral("CLSID\\{6A1C48F0-061E-11D3-A44E-C9BA814BF506}");
 const QUuid kGMiscClassId(QStringLiteral("{4CA34524-0B85-11D3-A44E-D09486F92F04}"));
 
-class QuorrelRegistrationTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        hivePath = directory.filePath(QStringLiteral("registry.reg"));
-    }
-    void TearDown() override { RegistryHive::setCurrent(nullptr); }
-
-    // Runs the register tool on the library, into the test's hive.
-    int runRegisterTool(const QStringList& options)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral(VEXLO_REGSVR),
-                   options + QStringList{QStringLiteral("/s"), QStringLiteral("/hive:") + hivePath,
-                                         QStringLiteral(QUORREL_LIBRARY_FILE)});
-        if (!tool.waitForFinished(30000))
-            return -1;
-        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    }
-
-    QTemporaryDir directory;
-    QString hivePath;
-};
+using QuorrelRegistrationTest = RegisterToolTest;
 
 TEST_F(QuorrelRegistrationTest, RegistrationWritesAndRemovesBothClasses)
 {
-    ASSERT_EQ(runRegisterTool({}), 0);
-    RegistryHive hive(hivePath);
+    ASSERT_EQ(runRegisterTool(), 0);
     struct Row {
         QString key;
         QString valueName;
@@ -76,24 +49,19 @@ TEST_F(QuorrelRegistrationTest, RegistrationWritesAndRemovesBothClasses)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key.toStdString());
-        EXPECT_EQ(hive.stringValue(HKEY_CLASSES_ROOT, row.key, row.valueName), row.expected);
+        EXPECT_EQ(hive->stringValue(HKEY_CLASSES_ROOT, row.key, row.valueName), row.expected);
     }
 
     ASSERT_EQ(runRegisterTool({QStringLiteral("/u")}), 0);
-    ASSERT_TRUE(hive.load());
     for (const Row& row : rows)
-        EXPECT_TRUE(hive.stringValue(HKEY_CLASSES_ROOT, row.key, row.valueName).isNull()) << row.key.toStdString();
+        EXPECT_TRUE(hive->stringValue(HKEY_CLASSES_ROOT, row.key, row.valueName).isNull()) << row.key.toStdString();
 }
 
 TEST_F(QuorrelRegistrationTest, AProgramThatDoesNotLinkTheLibraryCreatesItByProgIdAndShowsTheBox)
 {
-    RegistryHive empty(hivePath);
-    RegistryHive::setCurrent(&empty);
     EXPECT_EQ(errorNumberOf([] { ClassRegistry::instance().createObject(QStringLiteral("Quorrel.GMisc")); }), 429);
 
-    ASSERT_EQ(runRegisterTool({}), 0);
-    RegistryHive hive(hivePath);
-    RegistryHive::setCurrent(&hive);
+    ASSERT_EQ(runRegisterTool(), 0);
     const automation::ObjectRef misc = ClassRegistry::instance().createObject(QStringLiteral("Quorrel.GMisc"));
     ASSERT_TRUE(misc);
     EXPECT_EQ(misc->typeName(), QStringLiteral("GMisc"));
