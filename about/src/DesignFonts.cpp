@@ -1,7 +1,7 @@
 // The dialog asks for Tahoma. A host that did not register it (only Vexlo
 // does, at start-up) would show the fallback face, so the library registers
-// it itself when it is loaded, whether the host links it or loads it from
-// the hive later.
+// it itself: when it is loaded into a running GUI application, and otherwise
+// when the about box is first built (frmAboutWindow).
 #include "ui/Fonts.h"
 
 namespace quorrel {

@@ -61,6 +61,14 @@ QLabel* pictureBox(QWidget* container)
     return control;
 }
 
+// Registers Tahoma for a host that loaded the library before it had a GUI
+// application (DesignFonts.cpp registers it at load otherwise).
+void registerFontsOnce()
+{
+    static const bool registered = (ui::registerDesignFonts(), true);
+    (void)registered;
+}
+
 QPixmap designIcon()
 {
     return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32);
@@ -72,6 +80,7 @@ frmAboutWindow::frmAboutWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint)
 {
+    registerFontsOnce();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
     setFont(ui::designFont(kFontFace, kFontPoints));

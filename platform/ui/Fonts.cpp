@@ -5,7 +5,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <mutex>
 #include <thread>
 
 namespace ui {
@@ -16,30 +15,22 @@ namespace {
 // synthesised from the regular face instead.
 const char* const kTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 
-// Once per process, whoever asks first: the host's FontPreparation or a
-// library that registers the face for itself.
 void prepareFontConfiguration()
 {
-    static std::once_flag prepared;
-    std::call_once(prepared, [] {
-        FcInit();
-        // A missing file is no failure: the face then falls back.
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(kTahoma));
-    });
+    FcInit();
+    // A missing file is no failure: the face then falls back.
+    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(kTahoma));
 }
 
 } // namespace
 
 void registerDesignFonts()
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        prepareFontConfiguration();
+    // Without a GUI application there is no font database yet, and reading
+    // the font configuration here would stall the caller (a library's
+    // loader): a library calls this again when it builds its first form.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    }
-    // Qt has read (or will read) the font configuration: a face added there
-    // now would not reach it, so the face goes to Qt's own database.
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         QFontDatabase::addApplicationFont(QString::fromLatin1(kTahoma));
 }

@@ -29,10 +29,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Registers the faces the forms ask for, for a library whose host may not
-// have made a FontPreparation: before the host's QGuiApplication exists in
-// the font configuration, afterwards in Qt's font database. Does nothing
-// when the face is there already.
+// Registers the faces the forms ask for in Qt's font database, for a library
+// whose host may not have made a FontPreparation. Call it on the GUI thread.
+// Does nothing before the host's QGuiApplication exists, nor when the face
+// is there already.
 void registerDesignFonts();
 
 // A font of the given face and size with every attribute set explicitly, so

@@ -1,6 +1,8 @@
 // Quorrel in a host that registered no fonts of its own: the host starts
 // its application and draws with the faces it has, then loads Quorrel from
-// the hive; the about box still shows Tahoma.
+// the hive; the about box still shows Tahoma. Run with
+// --load-before-application, the host loads the library before it makes its
+// application, as a program that links it does.
 #include "AboutDialogWatcher.h"
 #include "AboutTestSupport.h"
 
@@ -11,9 +13,13 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLibrary>
 #include <QStyle>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string_view>
 
 using automation::ClassRegistry;
 using automation::MemberKind;
@@ -55,6 +61,17 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Loaded here, the library stays loaded; the hive later finds it so.
+    QLibrary early(QStringLiteral(QUORREL_LIBRARY_FILE));
+    if (argc > 1 && std::string_view(argv[1]) == "--load-before-application") {
+        if (!early.load()) {
+            std::fprintf(stderr, "%s\n", qPrintable(early.errorString()));
+            return 1;
+        }
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
