@@ -152,6 +152,7 @@ frmMainWindow::frmMainWindow()
     createTarvoControls();
     applyTabOrder();
     nameControlsForScreenReaders(*this);
+    letScreenReadersReachPassword(*this);
 }
 
 void frmMainWindow::createTarvoControls()
