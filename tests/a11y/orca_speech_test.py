@@ -122,7 +122,9 @@ class Transcript:
         self.mark = len(self.lines())
 
     def text_since_mark(self):
-        return " ".join(self.since_mark())
+        """The utterances as one text: the generic module speaks a sentence
+        at a time."""
+        return " ".join(" ".join(self.since_mark()).split())
 
     def wait_for(self, *parts):
         return wait_until(lambda: all(part in self.text_since_mark() for part in parts), timeout=SPEECH_TIMEOUT,
@@ -167,7 +169,8 @@ def drive_wizard(pyatspi, window, transcript, window_id):
 
     transcript.set_mark()
     keys(window_id, "shift+Tab")
-    step_heard(transcript, "Shift+Tab back into the length box", ["16", "Step 1 of 5"])
+    # The box is read with its whole text, not only with the selection's echo.
+    step_heard(transcript, "Shift+Tab back into the length box", ["Password length: text. 16", "Step 1 of 5"])
     transcript.set_mark()
     keys(window_id, "Tab")
     step_heard(transcript, "Tab into step 2 again", ["Step 2 of 5"])
