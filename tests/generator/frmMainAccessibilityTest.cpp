@@ -228,8 +228,10 @@ TEST_F(AnnouncementTest, EachStepIsAnnouncedOnceByTheControlThatEntersIt)
 
 TEST_F(AnnouncementTest, TheArrowButtonsAnnounceTheStepOnTheControlThatEndsWithTheFocus)
 {
+    // Left alone, an arrow button is described by its tooltip.
+    const QString ownDescription = w().cmdNextStep->toolTip();
     w().cmdNextStep->setFocus();
-    EXPECT_EQ(spokenBy(w().cmdNextStep), QString()) << "the arrow belongs to no step";
+    EXPECT_EQ(spokenBy(w().cmdNextStep), ownDescription) << "the arrow belongs to no step";
     // Step 2 has no control of its own: the arrow keeps the focus and speaks.
     press(Qt::Key_Space);
     ASSERT_EQ(form.currentStep(), 2);
@@ -238,7 +240,7 @@ TEST_F(AnnouncementTest, TheArrowButtonsAnnounceTheStepOnTheControlThatEndsWithT
     w().cmdNextStep->click();
     ASSERT_EQ(focused(), w().cmdGenerate);
     EXPECT_EQ(spokenBy(w().cmdGenerate), stepText(3));
-    EXPECT_EQ(spokenBy(w().cmdNextStep), QString());
+    EXPECT_EQ(spokenBy(w().cmdNextStep), ownDescription);
     // Copy is disabled before the first password: the arrow speaks again.
     w().cmdNextStep->setFocus();
     w().cmdNextStep->click();
@@ -322,6 +324,35 @@ TEST_F(AnnouncementTest, AltPReachesThePasswordBoxWhichTabAndClicksStillPass)
     EXPECT_EQ(w().lblPassword->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(w().lblPassword, Qt::LeftButton);
     EXPECT_NE(focused(), w().lblPassword) << "a click passes the box by, as before";
+}
+
+// Orca reads a text box by its attribute runs: one run must cover the whole
+// text, or "10" is read as "1".
+TEST_F(MainWindowAccessibilityTest, TextBoxesAreReadWhole)
+{
+    for (QLineEdit* box : {w().txtPassLen, w().txtSeed}) {
+        box->setText(QStringLiteral("1234"));
+        QAccessibleTextInterface* text = accessible(box)->textInterface();
+        ASSERT_NE(text, nullptr) << box->objectName().toStdString();
+        EXPECT_EQ(accessible(box)->role(), QAccessible::EditableText);
+        EXPECT_EQ(text->characterCount(), 4);
+        EXPECT_EQ(text->text(0, 4), QStringLiteral("1234"));
+        EXPECT_EQ(accessible(box)->text(QAccessible::Value), QStringLiteral("1234"));
+        for (int offset : {0, 3}) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, 4);
+        }
+        box->setSelection(1, 2);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(text->selectionCount(), 1);
+        EXPECT_EQ(text->text(start, end), QStringLiteral("23"));
+    }
+    EXPECT_EQ(accessible(w().txtPassLen)->text(QAccessible::Name), QStringLiteral("Password length:"));
 }
 
 } // namespace

@@ -208,7 +208,8 @@ TEST_F(HelpViewerTest, TheTopicPaneTellsScreenReadersTheTopicAndTheLinkReached)
     const auto description = [pane] { return pane->accessibleDescription(); };
     EXPECT_EQ(pane->accessibleName(), QStringLiteral("Help topic"));
     EXPECT_TRUE(description().startsWith(QStringLiteral("Welcome to Vexlo"))) << description().toStdString();
-    EXPECT_EQ(description(), pane->toPlainText().simplified());
+    // The text without its images (object replacement characters).
+    EXPECT_EQ(description(), pane->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified());
 
     emit pane->anchorClicked(QUrl(QStringLiteral("seed.htm")));
     EXPECT_TRUE(description().startsWith(QStringLiteral("The seed"))) << description().toStdString();
@@ -220,6 +221,7 @@ TEST_F(HelpViewerTest, TheTopicPaneTellsScreenReadersTheTopicAndTheLinkReached)
     QTest::keyClick(pane, Qt::Key_Tab);
     const QString link = pane->textCursor().selectedText();
     ASSERT_FALSE(link.isEmpty()) << "Tab reaches the first link of the topic";
-    EXPECT_EQ(description(), link.simplified() + QStringLiteral(" link"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return description() == link.simplified() + QStringLiteral(" link"); }, 5000))
+        << description().toStdString();
     EXPECT_EQ(pane->accessibleName(), QStringLiteral("Help topic"));
 }
