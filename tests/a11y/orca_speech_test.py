@@ -16,7 +16,7 @@ Checks, each on what Orca said after one key:
     the password itself is not spoken;
   - Alt+C: the password was copied to the clipboard;
   - Alt+P: the password is read;
-  - every step was announced once on each entry.
+  - every step was announced once on each entry, and at no other time.
 Prints the whole transcript, utterance by utterance.
 
 Exit code 0 on success, 1 on a failed check, 77 when a peer is missing.
@@ -203,6 +203,15 @@ def drive_wizard(pyatspi, window, transcript, window_id):
     keys(window_id, "alt+p")
     if password is not None:
         step_heard(transcript, "Alt+P", [password])
+
+    # Orca speaks in the order of events, so all that came before the last
+    # utterance is in the file: each entry into a step was announced once.
+    transcript.mark = 0
+    whole = transcript.text_since_mark()
+    for step, entries in ((1, 2), (2, 2), (3, 1), (4, 1), (5, 1)):
+        announcement = "Step %d of 5. %s" % (step, TIPS[step - 1])
+        check(whole.count(announcement) == entries, "%r is spoken %d times, heard %d"
+              % (announcement, entries, whole.count(announcement)))
 
 
 def walk_all(node):
