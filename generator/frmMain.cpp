@@ -312,8 +312,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         const QVariant step = watched->property("WizardStep");
-        if (step.isValid())
+        if (step.isValid()) {
+            m_handlingFocusIn = true;
             runHandler([&] { onStepControlFocused(static_cast<std::int16_t>(step.toInt())); });
+            m_handlingFocusIn = false;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -468,7 +471,12 @@ void frmMain::announceStep()
     QString text = m_pendingAnnouncement;
     if (step != m_spokenStep)
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + step;
-    m_announcer->announce(carrier, text);
+    // A control that takes the focus now is read with the message; when the
+    // focus stays where it is, the message is spoken on its own.
+    if (m_handlingFocusIn || carrier != QApplication::focusWidget())
+        m_announcer->announce(carrier, text);
+    else
+        m_announcer->announceNow(carrier, text);
     m_spokenStep = step;
     m_pendingAnnouncement.clear();
 }
@@ -480,7 +488,7 @@ void frmMain::announcePending()
         return;
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused->window() == m_window.data())
-        m_announcer->announce(focused, m_pendingAnnouncement);
+        m_announcer->announceNow(focused, m_pendingAnnouncement);
     m_pendingAnnouncement.clear();
 }
 

@@ -138,5 +138,6 @@ private:
     ui::ScreenReaderAnnouncer* m_announcer = nullptr;
     QString m_spokenStep;          // the step and tip last announced
     QString m_pendingAnnouncement; // said before the step, or on its own
+    bool m_handlingFocusIn = false; // a screen reader learns of the focus after it
 };
 

@@ -1,5 +1,7 @@
 #include "ui/ScreenReaderAnnouncer.h"
 
+#include "ui/AnnouncementNotice.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QWidget>
@@ -28,6 +30,22 @@ void ScreenReaderAnnouncer::announce(QWidget* control, const QString& text)
     }
     // The message comes first: it is what changed.
     control->setAccessibleDescription(m_ownDescription.isEmpty() ? text : text + u' ' + m_ownDescription);
+#endif
+}
+
+void ScreenReaderAnnouncer::announceNow(QWidget* control, const QString& text)
+{
+    if (!control || text.isEmpty())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    announce(control, text);
+#else
+    QWidget* place = control->window();
+    if (!m_notice)
+        m_notice = new AnnouncementNotice(place);
+    else if (m_notice->parentWidget() != place)
+        m_notice->setParent(place);
+    m_notice->speak(text);
 #endif
 }
 

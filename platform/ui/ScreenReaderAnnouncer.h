@@ -8,6 +8,8 @@ class QWidget;
 
 namespace ui {
 
+class AnnouncementNotice;
+
 // Has a screen reader speak a message that no caption on screen carries: a
 // new step, a password that is ready, a copy that was made.
 //
@@ -19,8 +21,13 @@ namespace ui {
 // description. The control gets its own description back when it loses the
 // focus, so the message is spoken once. Nothing on screen changes.
 //
-// Where Qt has an announcement event (6.8 and later), that event carries the
-// message instead.
+// A message about a change that moves no focus goes another way, because
+// Qt 6.4 sends the name and description changes without their texts: an
+// invisible notification in the window is shown with the message as its
+// name, which screen readers speak wherever the focus is.
+//
+// Where Qt has an announcement event (6.8 and later), that event carries
+// every message instead.
 class ScreenReaderAnnouncer : public QObject {
     Q_OBJECT
 
@@ -33,6 +40,10 @@ public:
     // read with the message.
     void announce(QWidget* control, const QString& text);
 
+    // Speaks `text` at once, on behalf of `control`'s window, whatever has
+    // the focus.
+    void announceNow(QWidget* control, const QString& text);
+
     // The control that carries the message now, if any.
     QWidget* carrier() const { return m_carrier.data(); }
 
@@ -41,6 +52,7 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
 
     QPointer<QWidget> m_carrier;
+    QPointer<AnnouncementNotice> m_notice; // speaks what moves no focus
     QString m_ownDescription;
 };
 

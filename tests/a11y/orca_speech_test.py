@@ -11,12 +11,16 @@ Checks, each on what Orca said after one key:
   - Ctrl+A and "16" in the length box, then Tab and Shift+Tab: the box is
     read as "16";
   - Tab from the length box into step 2: "Step 2 of 5" and the step-2 tip;
-  - the right arrow button: "Step 3 of 5" and the step-3 tip;
+  - the right arrow button, from step 1 (the focus stays on the arrow):
+    "Step 2 of 5" and the step-2 tip; again (the focus moves to Generate):
+    "Step 3 of 5" and the step-3 tip;
   - Alt+G: the password is ready, with its length and strength in bits, and
-    the password itself is not spoken;
+    the password itself is not spoken; Alt+G again, from Copy: the same;
   - Alt+C: the password was copied to the clipboard;
   - Alt+P: the password is read;
-  - every step was announced once on each entry, and at no other time.
+  - every step was announced once on each entry, and at no other time;
+  - Alt+H: the help viewer's topic, title and text; then Tab: its first
+    link, as a link; then Return: the linked topic.
 Prints the whole transcript, utterance by utterance.
 
 Exit code 0 on success, 1 on a failed check, 77 when a peer is missing.
@@ -171,10 +175,6 @@ def drive_wizard(pyatspi, window, transcript, window_id):
     keys(window_id, "shift+Tab")
     # The box is read with its whole text, not only with the selection's echo.
     step_heard(transcript, "Shift+Tab back into the length box", ["Password length: text. 16", "Step 1 of 5"])
-    transcript.set_mark()
-    keys(window_id, "Tab")
-    step_heard(transcript, "Tab into step 2 again", ["Step 2 of 5"])
-
     # A keyboard user reaches the arrow button with Tab; the test puts the
     # focus there directly, which changes no step.
     following = next((node for node in walk_all(window)
@@ -184,9 +184,14 @@ def drive_wizard(pyatspi, window, transcript, window_id):
     transcript.set_mark()
     following.queryComponent().grabFocus()
     step_heard(transcript, "Focus on the right arrow button", ["Display next step"])
+    # Step 2 has no control of its own: the focus stays on the arrow.
     transcript.set_mark()
     keys(window_id, "space")
-    step_heard(transcript, "The right arrow button", ["Step 3 of 5", TIPS[2]])
+    step_heard(transcript, "The right arrow button, to step 2", ["Step 2 of 5", TIPS[1]])
+    # Step 3 moves the focus to Generate.
+    transcript.set_mark()
+    keys(window_id, "space")
+    step_heard(transcript, "The right arrow button, to step 3", ["Generate push button", "Step 3 of 5", TIPS[2]])
 
     transcript.set_mark()
     keys(window_id, "alt+g")
@@ -195,10 +200,16 @@ def drive_wizard(pyatspi, window, transcript, window_id):
     if heard and check(password is not None and len(password) == 16, "a password of 16 characters is shown"):
         check(password not in transcript.text_since_mark(), "the password is not spoken after Generate")
 
+    # Again from Copy, where the focus stays: the news alone.
+    transcript.set_mark()
+    keys(window_id, "alt+g")
+    step_heard(transcript, "Alt+G again", ["Password ready, 16 characters, strength 105.1 bits."])
+
     transcript.set_mark()
     keys(window_id, "alt+c")
     step_heard(transcript, "Alt+C", ["Password copied to the clipboard.", "Step 5 of 5", TIPS[4]])
 
+    password = password_shown(window)
     transcript.set_mark()
     keys(window_id, "alt+p")
     if password is not None:
@@ -212,6 +223,24 @@ def drive_wizard(pyatspi, window, transcript, window_id):
         announcement = "Step %d of 5. %s" % (step, TIPS[step - 1])
         check(whole.count(announcement) == entries, "%r is spoken %d times, heard %d"
               % (announcement, entries, whole.count(announcement)))
+
+
+def read_help(transcript, window_id):
+    """Alt+H opens the help viewer on its first topic, which takes the
+    keyboard; Tab reaches a link and Return follows it."""
+    transcript.set_mark()
+    keys(window_id, "alt+h")
+    step_heard(transcript, "Alt+H", ["Vexlo Help", "Help topic", "Welcome to Vexlo"])
+    transcript.set_mark()
+    keys_where_focused("Tab")
+    step_heard(transcript, "Tab in the help topic", ["The five steps link"])
+    transcript.set_mark()
+    keys_where_focused("Return")
+    step_heard(transcript, "Return on the link", ["The five steps", "Step 1"])
+
+
+def keys_where_focused(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "--delay", "50"] + list(names), check=True)
 
 
 def walk_all(node):
@@ -282,6 +311,7 @@ def run(arguments):
         if not check(window is not None and window_id is not None, "Vexlo's window appears"):
             return 1
         drive_wizard(pyatspi, window, transcript, window_id)
+        read_help(transcript, window_id)
         print("The whole transcript:\n  " + "\n  ".join(transcript.lines()), flush=True)
     finally:
         processes.stop_all()

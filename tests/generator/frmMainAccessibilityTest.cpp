@@ -7,6 +7,7 @@
 
 #include "MainWindowAccessibility.h"
 #include "PasswordStrength.h"
+#include "ui/AnnouncementNotice.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -204,6 +205,17 @@ protected:
     static QString spokenBy(QWidget* control) { return accessible(control)->text(QAccessible::Description); }
     QString stepText(int step) { return QStringLiteral("Step %1 of 5. ").arg(step) + tip(step); }
     QWidget* focused() const { return QApplication::focusWidget(); }
+    // What moves no focus is spoken by an empty notification shown anew.
+    QString noticeSays()
+    {
+        auto* notice = w().findChild<ui::AnnouncementNotice*>();
+        if (!notice || !notice->isVisible())
+            return {};
+        EXPECT_TRUE(notice->geometry().isEmpty()) << "the notice takes no room on screen";
+        EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(accessible(notice)->role(), QAccessible::Notification);
+        return accessible(notice)->text(QAccessible::Name);
+    }
 };
 
 TEST_F(AnnouncementTest, EachStepIsAnnouncedOnceByTheControlThatEntersIt)
@@ -232,10 +244,13 @@ TEST_F(AnnouncementTest, TheArrowButtonsAnnounceTheStepOnTheControlThatEndsWithT
     const QString ownDescription = w().cmdNextStep->toolTip();
     w().cmdNextStep->setFocus();
     EXPECT_EQ(spokenBy(w().cmdNextStep), ownDescription) << "the arrow belongs to no step";
-    // Step 2 has no control of its own: the arrow keeps the focus and speaks.
+    // Step 2 has no control of its own: the arrow keeps the focus, and the
+    // step is spoken on its own.
     press(Qt::Key_Space);
     ASSERT_EQ(form.currentStep(), 2);
-    EXPECT_EQ(spokenBy(w().cmdNextStep), stepText(2));
+    EXPECT_EQ(focused(), w().cmdNextStep);
+    EXPECT_EQ(noticeSays(), stepText(2));
+    EXPECT_EQ(spokenBy(w().cmdNextStep), ownDescription);
     // Step 3 moves the focus to Generate, which is read with the step.
     w().cmdNextStep->click();
     ASSERT_EQ(focused(), w().cmdGenerate);
@@ -246,7 +261,7 @@ TEST_F(AnnouncementTest, TheArrowButtonsAnnounceTheStepOnTheControlThatEndsWithT
     w().cmdNextStep->click();
     ASSERT_EQ(form.currentStep(), 4);
     EXPECT_EQ(focused(), w().cmdNextStep);
-    EXPECT_EQ(spokenBy(w().cmdNextStep), stepText(4));
+    EXPECT_EQ(noticeSays(), stepText(4));
 }
 
 TEST_F(AnnouncementTest, GenerateAnnouncesReadinessLengthAndStrengthButNeverThePassword)
@@ -263,7 +278,7 @@ TEST_F(AnnouncementTest, GenerateAnnouncesReadinessLengthAndStrengthButNeverTheP
     w().cmdCopy->setFocus();
     form.Generate();
     EXPECT_EQ(focused(), w().cmdCopy);
-    EXPECT_EQ(spokenBy(w().cmdCopy),
+    EXPECT_EQ(noticeSays(),
               QStringLiteral("Password ready, 10 characters, strength at most 32 bits. It was made from a seed of "
                              "your own: anyone who knows or guesses the seed can recreate it."));
 }
