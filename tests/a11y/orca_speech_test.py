@@ -34,6 +34,9 @@ import subprocess
 import sys
 import tempfile
 
+# The shared helpers come from the neighbouring test; no bytecode is left in
+# the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen_reader_test import (WINDOW_TITLE, TIPS, Processes, find_window, pump_events,  # noqa: E402
                                 start_accessibility_bus, start_session_bus, wait_until)
