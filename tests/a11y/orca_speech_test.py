@@ -263,6 +263,26 @@ def password_shown(window):
     return label.name if label is not None else None
 
 
+def end_clipboard_keeper():
+    """Vexlo ended while it owned the clipboard, so its keeper serves the
+    password until another program takes the clipboard: xclip takes it, and
+    the selection owner it leaves behind is ended with it."""
+    try:
+        taker = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-loops", "1"],
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+    except FileNotFoundError:
+        return
+    taker.stdin.write(b"-")
+    taker.stdin.close()
+    # xclip reads its input, then takes the clipboard; the keeper exits when it
+    # loses it. The taker ends after serving the one request that proves it.
+    wait_until(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                                      timeout=10).stdout == b"-", timeout=10)
+    taker.kill()
+    taker.wait()
+
+
 def start_speech_dispatcher(processes, environment, config, runtime_dir):
     processes.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config],
                     environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -303,7 +323,11 @@ def run(arguments):
             return 1
 
         transcript.set_mark()
-        vexlo = processes.start([os.path.abspath(arguments.vexlo)], session, cwd=folder)
+        # Its output goes to a file: a clipboard keeper it leaves behind must
+        # not hold the test's own output open.
+        vexlo_log = open(os.path.join(folder, "vexlo.log"), "w")
+        vexlo = processes.start([os.path.abspath(arguments.vexlo)], session, cwd=folder, stdout=vexlo_log,
+                                stderr=subprocess.STDOUT)
 
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = session_address
         os.environ["AT_SPI_BUS_ADDRESS"] = a11y_address
@@ -318,6 +342,7 @@ def run(arguments):
         print("The whole transcript:\n  " + "\n  ".join(transcript.lines()), flush=True)
     finally:
         processes.stop_all()
+        end_clipboard_keeper()
         if keep:
             print("speech, logs and settings kept in " + folder)
         else:
