@@ -630,9 +630,10 @@ QString frmMain::Generate()
             checkLoaded();
         }
         w.lblPassword->setText(password);
-        showStrengthHint(*w.lblPassword, passwordStrength(w.optSeed[1]->isChecked(), length, range));
+        const PasswordStrength strength = passwordStrength(w.optSeed[1]->isChecked(), length, range);
+        showStrengthHint(*w.lblPassword, strength);
         w.cmdCopy->setEnabled(true);
-        m_pendingAnnouncement = readinessAnnouncement(passwordStrength(w.optSeed[1]->isChecked(), length, range));
+        m_pendingAnnouncement = readinessAnnouncement(strength);
         moveFocus(w.cmdCopy);
         announcePending();
         std::int32_t pause = kPauseAfterPassword;
