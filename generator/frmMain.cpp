@@ -21,8 +21,10 @@
 #include "ui/EventModel.h"
 #include "ui/OleColor.h"
 #include "ui/ProgressBar.h"
+#include "ui/ScreenReaderAnnouncer.h"
 #include "ui/SecretClipboard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -112,7 +114,7 @@ void setTextBoxBackground(QLineEdit* textBox, std::uint32_t colour)
 
 } // namespace
 
-frmMain::frmMain(QObject* parent) : QObject(parent) {}
+frmMain::frmMain(QObject* parent) : QObject(parent), m_announcer(new ui::ScreenReaderAnnouncer(this)) {}
 
 frmMain::~frmMain() { delete m_window.data(); }
 
@@ -328,8 +330,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         const QVariant step = watched->property("WizardStep");
-        if (step.isValid())
+        if (step.isValid()) {
+            m_handlingFocusIn = true;
             runHandler([&] { onStepControlFocused(static_cast<std::int16_t>(step.toInt())); });
+            m_handlingFocusIn = false;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -413,6 +418,8 @@ void frmMain::SetUpWizard()
     w.lblNumSteps->setText(QStringLiteral("of ") + automation::numberToText(static_cast<std::int32_t>(kStepCount)));
     PreviousStep = 1;
     CurrentStep = 1;
+    m_spokenStep.clear();
+    m_pendingAnnouncement.clear();
     ShowStep();
 }
 
@@ -422,6 +429,8 @@ void frmMain::ShowStep()
     ++m_showStepDepth;
     ignoringFailure([&] { w.lblStepCount->setText(automation::numberToText(static_cast<std::int32_t>(CurrentStep))); });
     ignoringFailure([&] { w.lblTips->setText(StepTips.at(stepIndex(CurrentStep))); });
+    // Before the focus moves, so that the control taking it is read with the step.
+    announceStep();
     ignoringFailure([&] {
         QWidget* target = StepFocus.at(stepIndex(CurrentStep));
         if (!target)
@@ -447,6 +456,58 @@ void frmMain::ShowStep()
             StepEntered(step);
         }
     }
+}
+
+// The control that has the focus once ShowStep is done: the step's own
+// control when it can take the focus, else the one that has it now.
+QWidget* frmMain::focusAfterShowStep() const
+{
+    frmMainWindow& w = *m_window;
+    if (!w.isVisible())
+        return nullptr;
+    if (CurrentStep >= 1 && CurrentStep <= kStepCount) {
+        QWidget* target = StepFocus[stepIndex(CurrentStep)];
+        if (target && target->isEnabled())
+            return target;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    return focused && focused->window() == &w ? focused : nullptr;
+}
+
+// A step is announced when it changes, whatever changed it; what Generate
+// or Copy left to say comes first.
+void frmMain::announceStep()
+{
+    if (CurrentStep < 1 || CurrentStep > kStepCount)
+        return;
+    const QString step = stepAnnouncement(*m_window);
+    if (step == m_spokenStep && m_pendingAnnouncement.isEmpty())
+        return;
+    QWidget* carrier = focusAfterShowStep();
+    if (!carrier)
+        return; // nobody hears it: it is still to be said when the window shows
+    QString text = m_pendingAnnouncement;
+    if (step != m_spokenStep)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + step;
+    // A control that takes the focus now is read with the message; when the
+    // focus stays where it is, the message is spoken on its own.
+    if (m_handlingFocusIn || carrier != QApplication::focusWidget())
+        m_announcer->announce(carrier, text);
+    else
+        m_announcer->announceNow(carrier, text);
+    m_spokenStep = step;
+    m_pendingAnnouncement.clear();
+}
+
+// What is left to say when the focus did not move to another step.
+void frmMain::announcePending()
+{
+    if (m_pendingAnnouncement.isEmpty())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window() == m_window.data())
+        m_announcer->announceNow(focused, m_pendingAnnouncement);
+    m_pendingAnnouncement.clear();
 }
 
 void frmMain::HighlightStep(const std::int16_t& step, const bool& on)
@@ -587,9 +648,12 @@ QString frmMain::Generate()
             checkLoaded();
         }
         w.lblPassword->setText(password);
-        showStrengthHint(*w.lblPassword, passwordStrength(w.optSeed[1]->isChecked(), length, range));
+        const PasswordStrength strength = passwordStrength(w.optSeed[1]->isChecked(), length, range);
+        showStrengthHint(*w.lblPassword, strength);
         w.cmdCopy->setEnabled(true);
+        m_pendingAnnouncement = readinessAnnouncement(strength);
         moveFocus(w.cmdCopy);
+        announcePending();
         std::int32_t pause = kPauseAfterPassword;
         services::Pause(pause);
         checkLoaded();
@@ -633,7 +697,9 @@ QString frmMain::Copy()
         block->WriteText(text);
     }
     ui::setSecretClipboardText(w.lblPassword->text());
+    m_pendingAnnouncement = copyAnnouncement(block ? QString::fromLatin1(kCompanionWindowTitle) : QString());
     moveFocus(w.cmdClose);
+    announcePending();
     return w.lblPassword->text();
 }
 

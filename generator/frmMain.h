@@ -12,6 +12,9 @@
 class QCloseEvent;
 class QWidget;
 class frmMainWindow;
+namespace ui {
+class ScreenReaderAnnouncer;
+}
 
 // The main window object. It owns the program's state: the options live in
 // the controls of the loaded window, the last password in the caption of
@@ -122,6 +125,11 @@ private:
 
     // Moves the keyboard focus; a hidden window has no focus to move.
     void moveFocus(QWidget* control);
+    // What a screen reader says on a change of step, and what it says on its
+    // own after Generate and Copy (see MainWindowAccessibility.h).
+    void announceStep();
+    void announcePending();
+    QWidget* focusAfterShowStep() const;
     void warn(const QString& text);
 
     // Runs a button's handler; a failure it lets through is reported in a
@@ -135,5 +143,9 @@ private:
     // Focus events raised while ShowStep runs wait until it has finished.
     int m_showStepDepth = 0;
     std::vector<std::int16_t> m_deferredStepEntries;
+    ui::ScreenReaderAnnouncer* m_announcer = nullptr;
+    QString m_spokenStep;          // the step and tip last announced
+    QString m_pendingAnnouncement; // said before the step, or on its own
+    bool m_handlingFocusIn = false; // a screen reader learns of the focus after it
 };
 

@@ -11,6 +11,7 @@
 #include "ui/OleColor.h"
 #include "ui/OptionGroup.h"
 #include "ui/ProgressBar.h"
+#include "ui/TextBox.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -152,6 +153,7 @@ frmMainWindow::frmMainWindow()
     createTarvoControls();
     applyTabOrder();
     nameControlsForScreenReaders(*this);
+    letScreenReadersReachPassword(*this);
 }
 
 void frmMainWindow::createTarvoControls()
@@ -240,13 +242,13 @@ void frmMainWindow::createControls()
     optSeed[0] = place(new QRadioButton(QStringLiteral("&Use current system time (recommended)"), fraSeed),
                        "optSeed(0)", 240, 360, 3372, 255, 8);
     optSeed[0]->setChecked(true);
-    txtSeed = place(new QLineEdit(QStringLiteral("0"), fraSeed), "txtSeed", 1680, 600, 855, 315, 5);
+    txtSeed = place(new ui::TextBox(QStringLiteral("0"), fraSeed), "txtSeed", 1680, 600, 855, 315, 5);
     txtSeed->setEnabled(false);
     optSeed[1] = place(new QRadioButton(QStringLiteral("Let &me specify"), fraSeed), "optSeed(1)", 240, 615, 1455,
                        255, 4);
     ui::makeOptionGroup({optSeed[0], optSeed[1]});
 
-    txtPassLen = place(new QLineEdit(QStringLiteral("10"), this), "txtPassLen", 2280, 1530, 735, 285, 1);
+    txtPassLen = place(new ui::TextBox(QStringLiteral("10"), this), "txtPassLen", 2280, 1530, 735, 285, 1);
     lblStep1Labels[1] = place(label(this, QStringLiteral("characters")), "lblStep1Labels(1)", 3120, 1560, 975, 255, 2);
     lblStep1Labels[0] = place(label(this, QStringLiteral("Password &length:")), "lblStep1Labels(0)", 600, 1560, 1575,
                               255, 0);

@@ -1,5 +1,7 @@
 #include "system/HelpViewer.h"
 
+#include "system/HelpTopicAccessibility.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -139,6 +141,7 @@ HelpViewer::HelpViewer(ChmArchive archive, const QString& filePath, QWidget* par
     m_browser->setObjectName(QStringLiteral("topic"));
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
+    speakHelpTopics(*m_browser);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_contents);

@@ -196,3 +196,32 @@ TEST_F(HelpViewerTest, DamagedFilesShowNothingOrAReadableTopicAndNeverCrash)
     }
     EXPECT_EQ(topLevelWidgets(), before);
 }
+
+// A screen reader reads the topic pane's description when the pane takes the
+// focus and each time it changes: the topic's title and text, or the link
+// that Tab reached.
+TEST_F(HelpViewerTest, TheTopicPaneTellsScreenReadersTheTopicAndTheLinkReached)
+{
+    HelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
+    QTextBrowser* pane = viewer->browser();
+    const auto description = [pane] { return pane->accessibleDescription(); };
+    EXPECT_EQ(pane->accessibleName(), QStringLiteral("Help topic"));
+    EXPECT_TRUE(description().startsWith(QStringLiteral("Welcome to Vexlo"))) << description().toStdString();
+    // The text without its images (object replacement characters).
+    EXPECT_EQ(description(), pane->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified());
+
+    emit pane->anchorClicked(QUrl(QStringLiteral("seed.htm")));
+    EXPECT_TRUE(description().startsWith(QStringLiteral("The seed"))) << description().toStdString();
+    EXPECT_TRUE(description().contains(QStringLiteral("at most 2")));
+
+    ASSERT_TRUE(becameActive(viewer));
+    pane->setFocus();
+    viewer->showTopic(QStringLiteral("/welcome.htm"));
+    QTest::keyClick(pane, Qt::Key_Tab);
+    const QString link = pane->textCursor().selectedText();
+    ASSERT_FALSE(link.isEmpty()) << "Tab reaches the first link of the topic";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return description() == link.simplified() + QStringLiteral(" link"); }, 5000))
+        << description().toStdString();
+    EXPECT_EQ(pane->accessibleName(), QStringLiteral("Help topic"));
+}
