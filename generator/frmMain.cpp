@@ -57,6 +57,17 @@ const char16_t kCarriageReturn = u'\r';
 const char* const kCompanionWindowClass = "ThunderRT6FormDC";
 const char* const kCompanionWindowTitle = "Mirrak";
 
+bool hasLineBreak(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+void refuseLineBreakInDescription(const QString& description)
+{
+    if (hasLineBreak(description)) {
+        automation::raiseError(automation::ErrorNumber::InvalidProcedureCall,
+                               QStringLiteral("The description contains a line break; the saved file holds the "
+                                              "description on its first line and the password on its second."));
+    }
+}
+
 // Runs one statement of a routine that ignores failures statement by statement.
 void ignoringFailure(const std::function<void()>& statement)
 {
@@ -621,6 +632,13 @@ QString frmMain::Copy()
 bool frmMain::Save(QString& FileName, QString& Description)
 {
     frmMainWindow& w = window();
+    // A line break in either line would shift the password off line 2.
+    if (hasLineBreak(w.lblPassword->text())) {
+        warn(QStringLiteral("This password contains a line break and cannot be saved as one line of a text file. "
+                            "Generate a new password to save one."));
+        return false;
+    }
+    refuseLineBreakInDescription(Description);
     QString fileTitle;
     if (FileName.isEmpty()) {
         const QString filter = QStringLiteral("Text files (*.txt):*.txt|") + QStringLiteral("All files (*.*):*.*");
@@ -635,6 +653,7 @@ bool frmMain::Save(QString& FileName, QString& Description)
             QString::fromLatin1(kAppTitle), QStringLiteral("What description would you like to place in the text file?"),
             QString(), m_window.data()});
         Description = answer.value_or(QString());
+        refuseLineBreakInDescription(Description);
     }
     file.writeLine(Description);
     file.writeLine(w.lblPassword->text());
