@@ -578,6 +578,12 @@ QString frmMain::Generate()
             std::int32_t pause = kPauseAfterCharacter;
             services::Pause(pause);
             checkLoaded();
+            // The program is ending (a session logout, a kill): the run
+            // stops where it is and the label keeps the earlier password.
+            if (ui::waitsEnded()) {
+                showLabelAgain();
+                return {};
+            }
         }
         w.lblPassword->setText(password);
         showStrengthHint(*w.lblPassword, passwordStrength(w.optSeed[1]->isChecked(), length, range));
