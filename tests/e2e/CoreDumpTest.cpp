@@ -123,9 +123,7 @@ protected:
 TEST_F(CoreDumpTest, VexloCannotBeDumpedByItsUser)
 {
     start(QStringLiteral(VEXLO_PROGRAM), false);
-    if (IsSkipped())
-        return;
-    if (HasFatalFailure())
+    if (IsSkipped() || HasFatalFailure())
         return;
     ASSERT_TRUE(becomesNonDumpable(QStringLiteral(VEXLO_PROGRAM)));
     expectNoCore();

@@ -221,9 +221,10 @@ TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays
     QElapsedTimer ending;
     ending.start();
     ASSERT_TRUE(vexlo.waitForFinished(30000)) << "Vexlo did not end";
-    // Generous for a loaded machine, and still far below the 8.5 s of
-    // pacing that the run had left.
-    EXPECT_LT(ending.elapsed(), 5000) << "Vexlo finished the generation first";
+    // Generous for a loaded machine and the sanitizers (it takes about
+    // 0.1 s), and still below the 8.5 s of pacing that the run had left.
+    RecordProperty("ending_ms", static_cast<int>(ending.elapsed()));
+    EXPECT_LT(ending.elapsed(), 6000) << "Vexlo finished the generation first";
     EXPECT_EQ(vexlo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vexlo.exitCode(), 0) << vexlo.readAllStandardError().toStdString();
     EXPECT_EQ(desktop().clipboard(), std::optional<QByteArray>(earlier.toUtf8()));
