@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,7 +225,9 @@ TextFileWriter::~TextFileWriter()
 
 void TextFileWriter::writeLine(const QString& text)
 {
-    const QByteArray bytes = toAnsi(text) + QByteArray("\r\n", 2);
+    QByteArray bytes = toAnsi(text) + QByteArray("\r\n", 2);
+    // The line may be a password: its copy does not outlive the write.
+    const auto wipe = qScopeGuard([&bytes] { ::explicit_bzero(bytes.data(), static_cast<std::size_t>(bytes.size())); });
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(d->descriptor, bytes.constData() + written, bytes.size() - written);
