@@ -73,6 +73,17 @@ QString currentProgramFolder()
     return QFileInfo(program).absolutePath();
 }
 
+bool hasLineBreak(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+void refuseLineBreakInDescription(const QString& description)
+{
+    if (hasLineBreak(description)) {
+        automation::raiseError(automation::ErrorNumber::InvalidProcedureCall,
+                               QStringLiteral("The description contains a line break; the saved file holds the "
+                                              "description on its first line and the password on its second."));
+    }
+}
+
 // Runs one statement of a routine that ignores failures statement by statement.
 void ignoringFailure(const std::function<void()>& statement)
 {
@@ -646,6 +657,12 @@ QString frmMain::Generate()
             std::int32_t pause = kPauseAfterCharacter;
             services::Pause(pause);
             checkLoaded();
+            // The program is ending (a session logout, a kill): the run
+            // stops where it is and the label keeps the earlier password.
+            if (ui::waitsEnded()) {
+                showLabelAgain();
+                return {};
+            }
         }
         w.lblPassword->setText(password);
         const PasswordStrength strength = passwordStrength(w.optSeed[1]->isChecked(), length, range);
@@ -712,6 +729,13 @@ bool frmMain::Save(QString& FileName, QString& Description)
     // that no file is created or replaced.
     if (!hasGeneratedPassword())
         automation::raiseError(InvalidProcedureCall, QString::fromLatin1(kNoPasswordYet));
+    // A line break in either line would shift the password off line 2.
+    if (hasLineBreak(w.lblPassword->text())) {
+        warn(QStringLiteral("This password contains a line break and cannot be saved as one line of a text file. "
+                            "Generate a new password to save one."));
+        return false;
+    }
+    refuseLineBreakInDescription(Description);
     QString fileTitle;
     if (FileName.isEmpty()) {
         const QString filter = QStringLiteral("Text files (*.txt):*.txt|") + QStringLiteral("All files (*.*):*.*");
@@ -726,6 +750,7 @@ bool frmMain::Save(QString& FileName, QString& Description)
             QString::fromLatin1(kAppTitle), QStringLiteral("What description would you like to place in the text file?"),
             QString(), m_window.data()});
         Description = answer.value_or(QString());
+        refuseLineBreakInDescription(Description);
     }
     file.writeLine(Description);
     file.writeLine(w.lblPassword->text());

@@ -7,6 +7,7 @@
 #include "frmMainWindow.h"
 
 #include "automation/AutomationError.h"
+#include "system/CoreDumps.h"
 #include "system/TerminationSignals.h"
 #include "ui/Dialogs.h"
 #include "ui/EventModel.h"
@@ -80,6 +81,8 @@ void endProgram(QObject* context)
 
 int Main(int argc, char** argv)
 {
+    // Passwords pass through this process's memory: no core file, no gcore.
+    sysapi::forbidCoreDumps();
     ui::FontPreparation fonts; // meanwhile, on another core
     QApplication app(argc, argv);
     fonts.wait();

@@ -50,6 +50,9 @@ void runEventsUntil(Clock::time_point deadline)
 
 void waitUntil(Clock::time_point deadline)
 {
+    // Once the program is ending nobody waits for the pacing any more.
+    if (ui::waitsEnded())
+        return;
     if (QCoreApplication::instance()) {
         ui::WaitScope wait;
         runEventsUntil(deadline);

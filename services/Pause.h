@@ -14,7 +14,8 @@ class QObject;
 // never lets the user act in the middle of the operation that paused. A pause
 // is a wait of the event model (ui/EventModel.h): no automation call or
 // unload starts while it runs. Its length is its own; nothing that runs
-// meanwhile shortens it. Without a QCoreApplication the thread simply sleeps.
+// meanwhile shortens it, except the end of the program (ui::endWaits): from
+// then on a pause returns at once. Without a QCoreApplication the thread simply sleeps.
 //
 // PauseAsync is the pause of a handler that must not hold the thread (a
 // timer tick): it returns at once, and `then` (when given) runs on

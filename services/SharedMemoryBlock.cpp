@@ -3,6 +3,8 @@
 #include "automation/AutomationError.h"
 #include "system/CodePage.h"
 
+#include <QScopeGuard>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -102,14 +104,24 @@ struct stat checkOwned(int descriptor, const QString& blockName)
     return status;
 }
 
-// A block of ours that a companion made with its umask (0644, say) becomes
-// owner-only before anything is written into it.
-void makePrivate(int descriptor, const struct stat& status, const QString& blockName)
+// Whether users other than the owner may have opened the block already.
+bool othersMayHaveOpened(const struct stat& status) { return (status.st_mode & (S_IRWXG | S_IRWXO)) != 0; }
+
+// A block of ours that only we could open (0400, say) becomes 0600.
+void makeWritable(int descriptor, const struct stat& status, const QString& blockName)
 {
     if ((status.st_mode & 07777) == (S_IRUSR | S_IWUSR))
         return;
     if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0)
         raiseSystemError(errno, QStringLiteral("set the mode of %1").arg(quoted(blockName)));
+}
+
+// Removes a block of ours that others could open, so that a new one takes
+// its name. Only its owner can remove it: /dev/shm is a sticky folder.
+void removeExposedBlock(const QByteArray& name, const QString& blockName)
+{
+    if (::shm_unlink(name.constData()) != 0 && errno != ENOENT)
+        raiseSystemError(errno, QStringLiteral("replace %1, which others could open").arg(quoted(blockName)));
 }
 
 int createBlock(const QByteArray& name, const QString& blockName)
@@ -139,7 +151,12 @@ int openOrCreateBlock(const QByteArray& name, const QString& blockName)
             raiseSystemError(errno, QStringLiteral("create %1").arg(quoted(blockName)));
         Descriptor existing(::shm_open(name.constData(), O_RDWR, 0));
         if (existing.get() >= 0) {
-            makePrivate(existing.get(), checkOwned(existing.get(), blockName), blockName);
+            const struct stat status = checkOwned(existing.get(), blockName);
+            if (othersMayHaveOpened(status)) {
+                removeExposedBlock(name, blockName);
+                continue;
+            }
+            makeWritable(existing.get(), status, blockName);
             return existing.release();
         }
         if (errno != ENOENT)
@@ -167,6 +184,56 @@ bool readExactly(int descriptor, char* target, std::size_t size, off_t offset, c
     return true;
 }
 
+// The block's layout: the count, then the text in the code page.
+QByteArray blockContent(const QString& text)
+{
+    QByteArray bytes = sysapi::toAnsi(text);
+    const auto wipe = qScopeGuard([&bytes] { ::explicit_bzero(bytes.data(), bytes.size()); });
+    if (static_cast<std::uint64_t>(bytes.size()) > UINT32_MAX - kCountSize)
+        automation::raiseError(Error::OutOfMemory, QStringLiteral("The text is too long for a shared-memory block."));
+    const auto count = static_cast<std::uint32_t>(bytes.size());
+    QByteArray content(static_cast<qsizetype>(kCountSize) + bytes.size(), Qt::Uninitialized);
+    for (std::size_t i = 0; i < kCountSize; ++i)
+        content[static_cast<qsizetype>(i)] = static_cast<char>(count >> (8 * i));
+    std::memcpy(content.data() + kCountSize, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return content;
+}
+
+// Writes through the descriptor: a block shrunk meanwhile grows again
+// instead of faulting, as a mapping would.
+void writeExactly(int descriptor, const char* source, std::size_t size, const QString& blockName)
+{
+    off_t offset = 0;
+    while (size > 0) {
+        const ssize_t written = ::pwrite(descriptor, source, size, offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            raiseSystemError(errno, QStringLiteral("write %1").arg(quoted(blockName)));
+        source += written;
+        size -= static_cast<std::size_t>(written);
+        offset += written;
+    }
+}
+
+// What the companion will open by name is what was written.
+void checkIntact(int descriptor, std::size_t size, const QString& blockName)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        raiseSystemError(errno, QStringLiteral("examine %1").arg(quoted(blockName)));
+    if (status.st_nlink == 0) {
+        automation::raiseError(Error::PathFileAccessError,
+                               QStringLiteral("%1 was removed by another program during the hand-off.")
+                                   .arg(quoted(blockName)));
+    }
+    if (static_cast<std::uint64_t>(status.st_size) != size) {
+        automation::raiseError(Error::PathFileAccessError,
+                               QStringLiteral("%1 was resized by another program during the hand-off.")
+                                   .arg(quoted(blockName)));
+    }
+}
+
 [[noreturn]] void raiseCorrupt(const QString& blockName)
 {
     automation::raiseError(Error::InvalidFileFormat,
@@ -179,7 +246,6 @@ SharedMemoryBlock::SharedMemoryBlock() = default;
 
 SharedMemoryBlock::~SharedMemoryBlock()
 {
-    releaseMapping();
     if (m_descriptor >= 0)
         ::close(m_descriptor);
 }
@@ -188,7 +254,6 @@ void SharedMemoryBlock::OpenBlock(QString& blockName)
 {
     const QByteArray name = objectName(blockName);
     const int opened = openOrCreateBlock(name, blockName);
-    releaseMapping();
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = opened;
@@ -201,38 +266,18 @@ void SharedMemoryBlock::WriteText(QString& text)
         automation::raiseError(Error::ObjectNotSet,
                                QStringLiteral("No shared-memory block is open: call OpenBlock before WriteText."));
     }
-    const QByteArray bytes = sysapi::toAnsi(text);
-    if (static_cast<std::uint64_t>(bytes.size()) > UINT32_MAX - kCountSize)
-        automation::raiseError(Error::OutOfMemory, QStringLiteral("The text is too long for a shared-memory block."));
-    const std::size_t size = kCountSize + static_cast<std::size_t>(bytes.size());
+    QByteArray content = blockContent(text);
+    const auto wipe = qScopeGuard([&content] { ::explicit_bzero(content.data(), content.size()); });
+    const std::size_t size = static_cast<std::size_t>(content.size());
 
-    releaseMapping();
     // Reserving the pages first turns a full memory file system into an
-    // error here instead of a bus error when the mapping is written, and
-    // leaves the old content whole when it fails.
+    // error here, and leaves the old content whole when it fails.
     if (const int error = ::posix_fallocate(m_descriptor, 0, static_cast<off_t>(size)); error != 0)
         raiseSystemError(error, QStringLiteral("enlarge %1").arg(quoted(m_name)));
     if (::ftruncate(m_descriptor, static_cast<off_t>(size)) != 0)
         raiseSystemError(errno, QStringLiteral("resize %1").arg(quoted(m_name)));
-    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_descriptor, 0);
-    if (mapping == MAP_FAILED)
-        raiseSystemError(errno, QStringLiteral("map %1").arg(quoted(m_name)));
-    m_mapping = mapping;
-    m_mappedSize = size;
-
-    const auto count = static_cast<std::uint32_t>(bytes.size());
-    auto* target = static_cast<unsigned char*>(m_mapping);
-    for (std::size_t i = 0; i < kCountSize; ++i)
-        target[i] = static_cast<unsigned char>(count >> (8 * i));
-    std::memcpy(target + kCountSize, bytes.constData(), bytes.size());
-}
-
-void SharedMemoryBlock::releaseMapping()
-{
-    if (m_mapping)
-        ::munmap(m_mapping, m_mappedSize);
-    m_mapping = nullptr;
-    m_mappedSize = 0;
+    writeExactly(m_descriptor, content.constData(), size, m_name);
+    checkIntact(m_descriptor, size, m_name);
 }
 
 std::optional<QString> ReadSharedMemoryBlock(const QString& blockName)

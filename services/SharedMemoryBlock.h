@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <cstddef>
 #include <optional>
 
 // A named block of POSIX shared memory that hands a text to another process
@@ -22,14 +21,20 @@
 // mode 0600 whatever the umask, and refuses with error 70 (permission denied)
 // a block that belongs to another user, so that nobody else can pre-create a
 // block and read what is written to it. A block of this user that others may
-// access (a companion created it with its umask, 0644 say) is made 0600
-// before anything is written into it.
+// have opened already (a companion created it with its umask, 0644 say) is
+// removed and replaced by a new, empty 0600 block of the same name: a mode
+// change would not take back a descriptor that another user already holds.
+//
+// WriteText writes through the descriptor, never a mapping, so a companion
+// that resizes the block meanwhile cannot fault this process. A block that
+// was removed while it was written fails with error 75 (path/file access
+// error), and so does one whose size another program changed meanwhile.
 namespace services {
 
 class SharedMemoryBlock {
 public:
     SharedMemoryBlock();
-    // Releases the mapping; the block itself stays for its reader.
+    // Closes the block; the block itself stays for its reader.
     ~SharedMemoryBlock();
 
     SharedMemoryBlock(const SharedMemoryBlock&) = delete;
@@ -42,11 +47,7 @@ public:
     void WriteText(QString& text);
 
 private:
-    void releaseMapping();
-
     int m_descriptor = -1;
-    void* m_mapping = nullptr;
-    std::size_t m_mappedSize = 0;
     QString m_name;
 };
 

@@ -11,7 +11,8 @@
 // /s prints nothing on success; /hive:FILE works on that hive instead of the
 // machine hive (for staging and tests). A failure prints a numbered error and
 // ends with a non-zero status: 1 wrong use, 3 library not loaded, 4 entry
-// point missing, 5 the entry point failed.
+// point missing, 5 the entry point failed (a hive that does not parse is
+// one such failure: the file is left exactly as it was).
 #include "automation/AutomationError.h"
 #include "system/RegistryHive.h"
 
@@ -100,16 +101,21 @@ void setSystemInformation(const Options& options)
 {
     sysapi::RegistryHive& hive = sysapi::RegistryHive::current();
     using sysapi::HKEY_LOCAL_MACHINE;
-    if (!options.unregister) {
-        hive.setStringValue(HKEY_LOCAL_MACHINE, kSystemInformationKey, kSystemInformationValue, options.systemInformation);
-    } else if (hive.stringValue(HKEY_LOCAL_MACHINE, kSystemInformationKey, kSystemInformationValue)
-               == options.systemInformation) {
-        hive.deleteValue(HKEY_LOCAL_MACHINE, kSystemInformationKey, kSystemInformationValue);
-        hive.deleteKeyIfEmpty(HKEY_LOCAL_MACHINE, kSystemInformationKey);
-    }
-    if (!hive.save())
+    const bool changed = hive.update([&options](sysapi::RegistryHive& hive) {
+        if (!options.unregister) {
+            hive.setStringValue(HKEY_LOCAL_MACHINE, kSystemInformationKey, kSystemInformationValue,
+                                options.systemInformation);
+        } else if (hive.stringValue(HKEY_LOCAL_MACHINE, kSystemInformationKey, kSystemInformationValue)
+                   == options.systemInformation) {
+            hive.deleteValue(HKEY_LOCAL_MACHINE, kSystemInformationKey, kSystemInformationValue);
+            hive.deleteKeyIfEmpty(HKEY_LOCAL_MACHINE, kSystemInformationKey);
+        }
+    });
+    if (!changed)
         throw Failure{automation::AutomationError(automation::ErrorNumber::PathFileAccessError, kSource,
-                                                  QStringLiteral("Path/File access error: %1").arg(hive.filePath())),
+                                                  QStringLiteral("Path/File access error: %1")
+                                                      .arg(hive.lastError().isEmpty() ? hive.filePath()
+                                                                                      : hive.lastError())),
                       kExitEntryPointFailed};
 }
 
@@ -126,12 +132,16 @@ void registerLibrary(const Options& options)
                                                       .arg(QLatin1String(entryPoint), library)),
                       kExitNoEntryPoint};
     const std::int32_t result = function();
-    if (result != 0)
+    if (result != 0) {
+        // The hive says why, when it was the hive that failed.
+        const QString why = sysapi::RegistryHive::current().lastError();
         throw Failure{automation::AutomationError(result, kSource,
-                                                  QStringLiteral("%1 in %2 failed with code 0x%3")
+                                                  QStringLiteral("%1 in %2 failed with code 0x%3%4")
                                                       .arg(QLatin1String(entryPoint), library)
-                                                      .arg(static_cast<std::uint32_t>(result), 8, 16, QLatin1Char('0'))),
+                                                      .arg(static_cast<std::uint32_t>(result), 8, 16, QLatin1Char('0'))
+                                                      .arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why)),
                       kExitEntryPointFailed};
+    }
     if (!options.silent)
         std::printf("%s in %s succeeded.\n", entryPoint, QFile::encodeName(library).constData());
 }

@@ -99,16 +99,16 @@ std::int32_t registerInCurrentHive(const InProcessServerDescription& server)
 {
     if (server.libraryPath.isEmpty())
         return kRegistrationFailed;
-    sysapi::RegistryHive& hive = sysapi::RegistryHive::current();
-    registerInProcessServer(hive, server);
-    return hive.save() ? kRegistered : kRegistrationFailed;
+    const bool changed = sysapi::RegistryHive::current().update(
+        [&server](sysapi::RegistryHive& hive) { registerInProcessServer(hive, server); });
+    return changed ? kRegistered : kRegistrationFailed;
 }
 
 std::int32_t unregisterFromCurrentHive(const InProcessServerDescription& server)
 {
-    sysapi::RegistryHive& hive = sysapi::RegistryHive::current();
-    unregisterInProcessServer(hive, server);
-    return hive.save() ? kRegistered : kRegistrationFailed;
+    const bool changed = sysapi::RegistryHive::current().update(
+        [&server](sysapi::RegistryHive& hive) { unregisterInProcessServer(hive, server); });
+    return changed ? kRegistered : kRegistrationFailed;
 }
 
 QString typeLibraryVersionText(int majorVersion, int minorVersion)

@@ -90,9 +90,11 @@ void registerInProcessServer(sysapi::RegistryHive& hive, const InProcessServerDe
 void unregisterInProcessServer(sysapi::RegistryHive& hive, const InProcessServerDescription& server);
 
 // The bodies of a library's DllRegisterServer and DllUnregisterServer: the
-// entries written into, or removed from, the process's current hive, which is
-// then saved. 0 on success; SELFREG_E_CLASS (0x80040201) when the library's
-// path is unknown or the hive cannot be saved.
+// entries written into, or removed from, the process's current hive through
+// RegistryHive::update (reloaded under its lock, saved atomically). 0 on
+// success; SELFREG_E_CLASS (0x80040201) when the library's path is unknown,
+// or the hive file does not parse (it is left as it was; the hive's
+// lastError() says why) or cannot be saved.
 std::int32_t registerInCurrentHive(const InProcessServerDescription& server);
 std::int32_t unregisterFromCurrentHive(const InProcessServerDescription& server);
 

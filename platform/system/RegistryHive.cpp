@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstring>
@@ -26,6 +28,9 @@
 
 namespace sysapi {
 namespace {
+
+// How long a registration waits for another one to finish with the hive.
+constexpr int kLockWaitMilliseconds = 30000;
 
 struct RootName {
     HKEY key;
@@ -230,6 +235,7 @@ QByteArray valueBytes(const Value& value)
 
 struct RegistryHive::Impl {
     QString filePath;
+    mutable QString lastError;
     std::map<QString, Key> keys; // by lower-case full path
     std::map<HKEY, QString> openKeys; // handle -> lower-case full path
     HKEY nextHandle = 0x1000;
@@ -322,51 +328,103 @@ QString RegistryHive::filePath() const { return d->filePath; }
 bool RegistryHive::load()
 {
     d->keys.clear();
+    d->lastError.clear();
     if (d->filePath.isEmpty())
         return true;
     QFile file(d->filePath);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->lastError = QStringLiteral("%1: %2").arg(d->filePath, file.errorString());
         return false;
-    return parse(QString::fromUtf8(file.readAll()));
+    }
+    const QByteArray bytes = file.readAll();
+    // The platform's registry editor exports UTF-16 with a byte-order mark.
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        d->lastError = QStringLiteral("%1: not a text file in UTF-8 or UTF-16.").arg(d->filePath);
+        return false;
+    }
+    if (!parse(text)) {
+        d->lastError = QStringLiteral("%1: %2").arg(d->filePath, d->lastError);
+        return false;
+    }
+    return true;
 }
 
 bool RegistryHive::save() const
 {
-    if (d->filePath.isEmpty())
+    if (d->filePath.isEmpty()) {
+        d->lastError = QStringLiteral("The hive has no file.");
         return false;
+    }
     // The machine hive's folder may not exist before the first registration.
     QDir().mkpath(QFileInfo(d->filePath).absolutePath());
     QSaveFile file(d->filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(toText().toUtf8()) < 0 || !file.commit()) {
+        d->lastError = QStringLiteral("Cannot write %1: %2").arg(d->filePath, file.errorString());
         return false;
-    file.write(toText().toUtf8());
-    return file.commit();
+    }
+    return true;
 }
+
+bool RegistryHive::update(const std::function<void(RegistryHive&)>& change)
+{
+    if (d->filePath.isEmpty()) {
+        d->lastError = QStringLiteral("The hive has no file.");
+        return false;
+    }
+    QDir().mkpath(QFileInfo(d->filePath).absolutePath());
+    QLockFile lock(d->filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMilliseconds)) {
+        d->lastError = lock.error() == QLockFile::LockFailedError
+                           ? QStringLiteral("%1 stays locked by another program.").arg(d->filePath)
+                           : QStringLiteral("Cannot lock %1.").arg(d->filePath);
+        return false;
+    }
+    // What others wrote since this hive was loaded is kept; a file that does
+    // not read as a hive is left exactly as it is.
+    if (!load())
+        return false;
+    change(*this);
+    return save();
+}
+
+QString RegistryHive::lastError() const { return d->lastError; }
 
 bool RegistryHive::parse(const QString& text)
 {
     d->keys.clear();
-    QStringList lines = text.split(u'\n');
+    d->lastError.clear();
+    const auto fail = [this](int lineNumber, const QString& reason) {
+        d->keys.clear();
+        d->lastError = QStringLiteral("line %1: %2").arg(lineNumber).arg(reason);
+        return false;
+    };
+    const QStringList lines = text.split(u'\n');
     Key* currentKey = nullptr;
     QString pending;
+    int lineNumber = 0;
+    int pendingSince = 0;
     for (QString line : lines) {
+        ++lineNumber;
         line = line.trimmed();
         if (line.endsWith(u'\\') && !line.startsWith(u'[')) { // a continued hex list
+            if (pending.isEmpty())
+                pendingSince = lineNumber;
             pending += line.chopped(1);
             continue;
         }
+        const int statementLine = pending.isEmpty() ? lineNumber : pendingSince;
         line = pending + line;
         pending.clear();
         if (line.isEmpty() || line.startsWith(u';') || line == QLatin1String("REGEDIT4")
             || line.startsWith(QLatin1String("Windows Registry Editor")))
             continue;
         if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']')) {
-                d->keys.clear();
-                return false;
-            }
+            if (!line.endsWith(u']'))
+                return fail(statementLine, QStringLiteral("a key line without \"]\"."));
             QString path = trimmedPath(line.mid(1, line.size() - 2));
             if (path.startsWith(u'-')) { // a key removal: nothing to keep
                 currentKey = nullptr;
@@ -374,49 +432,41 @@ bool RegistryHive::parse(const QString& text)
             }
             const QString first = path.section(u'\\', 0, 0);
             const auto root = canonicalRoot(first);
-            if (!root) {
-                d->keys.clear();
-                return false;
-            }
+            if (!root)
+                return fail(statementLine, QStringLiteral("unknown root key \"%1\".").arg(first));
             const QString full = joinPath(*root, path.section(u'\\', 1));
             currentKey = &d->keys[full.toLower()];
             if (currentKey->path.isEmpty())
                 currentKey->path = full;
             continue;
         }
-        if (!currentKey) {
-            d->keys.clear();
-            return false;
-        }
+        if (!currentKey)
+            return fail(statementLine, QStringLiteral("a value outside any key, or text that is no value."));
         QString name;
         qsizetype pos = 0;
         if (line.startsWith(u'@')) {
             pos = 1;
         } else {
             auto quotedName = readQuoted(line, pos);
-            if (!quotedName) {
-                d->keys.clear();
-                return false;
-            }
+            if (!quotedName)
+                return fail(statementLine, QStringLiteral("a value name that is not a complete quoted string."));
             name = *quotedName;
         }
-        if (pos >= line.size() || line.at(pos) != u'=') {
-            d->keys.clear();
-            return false;
-        }
+        if (pos >= line.size() || line.at(pos) != u'=')
+            return fail(statementLine, QStringLiteral("\"=\" expected after the value name."));
         const QString data = line.mid(pos + 1).trimmed();
         if (data == QLatin1String("-")) {
             currentKey->values.erase(name.toLower());
             continue;
         }
         auto value = parseValueData(data);
-        if (!value) {
-            d->keys.clear();
-            return false;
-        }
+        if (!value)
+            return fail(statementLine, QStringLiteral("a value of unknown type or damaged data."));
         value->name = name;
         currentKey->values[name.toLower()] = *value;
     }
+    if (!pending.isEmpty())
+        return fail(pendingSince, QStringLiteral("a hex list continued past the end of the file."));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -18,7 +19,8 @@
 //   "Count"=dword:0000000a
 //   "Blob"=hex:01,02,ff
 //
-// The file is read as UTF-8. Key paths and value names are compared without
+// The file is read as UTF-8, or as UTF-16 when it starts with a byte-order
+// mark, as the platform's registry editor exports it; it is written as UTF-8. Key paths and value names are compared without
 // regard to case. The open / query / close calls behave like the platform's
 // ANSI registry functions: the same result codes, text values reported in
 // the ANSI code page with their terminating zero counted in the size.
@@ -74,9 +76,20 @@ public:
     // Reads the file; a missing file is an empty hive. Returns false, with
     // the hive left empty, when the file cannot be read or parsed.
     bool load();
-    // Writes the hive back to its file.
+    // Writes the hive back to its file, atomically.
     bool save() const;
-    // Parses .reg text into the hive, replacing its content.
+    // Changes the file: under a lock file (the hive's path + ".lock") it
+    // reloads the hive, so that what other programs wrote meanwhile is kept,
+    // applies `change` and saves. A file that cannot be read or does not
+    // parse is left untouched and false returned; so is a lock that stays
+    // taken. Every writer of a shared hive goes through here.
+    bool update(const std::function<void(RegistryHive&)>& change);
+    // Why the last load, parse, save or update failed (with the line of a
+    // parse error); empty after a success.
+    QString lastError() const;
+    // Parses .reg text into the hive, replacing its content. Any line that
+    // is not a header, a comment, a key or a value of a known type fails,
+    // and the hive is left empty.
     bool parse(const QString& text);
     QString toText() const;
 

@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,24 @@ QByteArray folderOf(const QByteArray& path)
 
 QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+// Another user may plant a link in a folder that everyone can write
+// (/tmp) to send the file where they can read it. As the kernel's
+// protected_symlinks does, such a link is followed only when it belongs to
+// this user or to the folder's owner.
+void refusePlantedLink(const QByteArray& link, const struct stat& linkStatus, const QString& shownPath)
+{
+    struct stat folder {};
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        fail(errno, shownPath);
+    const bool sharedSticky = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!sharedSticky || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid)
+        return;
+    automation::raiseError(PermissionDenied,
+                           QStringLiteral("%1: \"%2\" is a link that another user made in a folder open to everyone; "
+                                          "Vexlo does not follow it.")
+                               .arg(automation::standardDescription(PermissionDenied), shownPath));
+}
+
 // The file that `path` finally names once its symbolic links are followed;
 // a link to nowhere yields the path the link points to, to be created.
 QByteArray followLinks(QByteArray path, const QString& shownPath)
@@ -73,6 +93,7 @@ QByteArray followLinks(QByteArray path, const QString& shownPath)
         struct stat status {};
         if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
+        refusePlantedLink(path, status, shownPath);
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
         if (length < 0)
@@ -110,8 +131,6 @@ struct TextFileWriter::Impl {
     QByteArray temporaryPath; // empty while the new file has no name
     int descriptor = -1;
     bool committed = false;
-    bool replacesFile = false;
-    struct stat replaced {};
 
     void closeDescriptor()
     {
@@ -121,7 +140,7 @@ struct TextFileWriter::Impl {
     }
     void openNewFile();
     void giveTemporaryName();
-    void takeOverOwnerAndMode();
+    void makeOwnerOnly();
 };
 
 void TextFileWriter::Impl::openNewFile()
@@ -168,22 +187,11 @@ void TextFileWriter::Impl::giveTemporaryName()
     fail(EEXIST, path);
 }
 
-// A replaced file keeps its mode, and its owner and group where the system
-// lets this process give them away; a new file stays 0600.
-void TextFileWriter::Impl::takeOverOwnerAndMode()
+// The umask may have narrowed the mode of an unnamed file; whatever the
+// replaced file allowed, the new one is for its owner only.
+void TextFileWriter::Impl::makeOwnerOnly()
 {
-    // The umask may have narrowed the mode of an unnamed file.
-    if (!replacesFile) {
-        if (::fchmod(descriptor, kNewFileMode) != 0)
-            fail(errno, path);
-        return;
-    }
-    if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) {
-        if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0)
-            (void)::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
-    }
-    // After fchown, which may clear mode bits.
-    if (::fchmod(descriptor, replaced.st_mode & 0777) != 0)
+    if (::fchmod(descriptor, kNewFileMode) != 0)
         fail(errno, path);
 }
 
@@ -198,10 +206,10 @@ TextFileWriter::TextFileWriter(const QString& path) : d(std::make_unique<Impl>()
     d->targetPath = followLinks(given, path);
     if (nameOf(d->targetPath).size() > NAME_MAX || d->targetPath.size() >= PATH_MAX)
         fail(ENAMETOOLONG, path);
-    if (::stat(d->targetPath.constData(), &d->replaced) == 0) {
-        if (S_ISDIR(d->replaced.st_mode))
+    struct stat replaced {};
+    if (::stat(d->targetPath.constData(), &replaced) == 0) {
+        if (S_ISDIR(replaced.st_mode))
             fail(EISDIR, path);
-        d->replacesFile = true;
     } else if (errno != ENOENT) {
         fail(errno, path);
     }
@@ -217,7 +225,9 @@ TextFileWriter::~TextFileWriter()
 
 void TextFileWriter::writeLine(const QString& text)
 {
-    const QByteArray bytes = toAnsi(text) + QByteArray("\r\n", 2);
+    QByteArray bytes = toAnsi(text) + QByteArray("\r\n", 2);
+    // The line may be a password: its copy does not outlive the write.
+    const auto wipe = qScopeGuard([&bytes] { ::explicit_bzero(bytes.data(), static_cast<std::size_t>(bytes.size())); });
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(d->descriptor, bytes.constData() + written, bytes.size() - written);
@@ -232,7 +242,7 @@ void TextFileWriter::writeLine(const QString& text)
 
 void TextFileWriter::commit()
 {
-    d->takeOverOwnerAndMode();
+    d->makeOwnerOnly();
     if (::fsync(d->descriptor) != 0)
         fail(errno, d->path);
     d->giveTemporaryName();

@@ -14,8 +14,12 @@ namespace sysapi {
 // so a failed write never destroys an older file.
 //
 // - A symbolic link is followed: the file it points to is the one replaced.
-// - A replaced file keeps its mode and, where the system allows, its owner
-//   and group; a new file gets mode 0600, whatever the umask.
+//   As the kernel's protected_symlinks does, a link in a world-writable
+//   sticky folder (/tmp) is followed only when it belongs to this user or to
+//   the folder's owner; another user's link there fails with error 70.
+// - The written file is always owner-only (0600, whatever the umask) and
+//   belongs to this user: a replaced file's mode, owner and group are not
+//   carried over, so nobody who could read the old file reads the new one.
 // - Where the file system allows it, the new file has no name until
 //   commit(), so nothing is left behind even when the process is killed;
 //   elsewhere it is a hidden file next to the target. A writer destroyed

@@ -152,6 +152,8 @@ TEST_F(TarvoRegistrationTest, EntriesOfOtherSoftwareStay)
     hive->setStringValue(HKEY_CLASSES_ROOT, kForeignValueKey, {}, QStringLiteral("kept"));
     hive->setStringValue(HKEY_CLASSES_ROOT, QStringLiteral(R"(CLSID\{11111111-2222-3333-4444-555555555555}\InprocServer32)"),
                          {}, QStringLiteral("/usr/lib/other.so"));
+    // Registration works on the file as other software left it.
+    ASSERT_TRUE(hive->save());
 
     ASSERT_EQ(DllRegisterServer(), 0);
     EXPECT_EQ(savedEntries(), joined(kRegisteredTarvo, kForeign));

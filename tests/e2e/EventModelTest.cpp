@@ -202,6 +202,35 @@ std::string signalName(const ::testing::TestParamInfo<int>& info)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT), signalName);
 
+// A signal in the middle of a long generation (2,000 characters take at
+// least 10 s of pacing): the run stops where it is and the program ends
+// promptly, and the password copied before stays on the clipboard.
+TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays)
+{
+    QProcess vexlo;
+    ASSERT_TRUE(startOwnVexlo(vexlo));
+    const BusReply generated = client().call(kGenerate);
+    ASSERT_TRUE(generated.ok) << generated;
+    const QString earlier = generated.value().toString();
+    ASSERT_TRUE(client().call(kCopy).ok);
+    ASSERT_TRUE(client().set(QStringLiteral("PassLength"), QStringLiteral("<int16 2000>")).ok);
+
+    auto generation = client().start(kGenerate);
+    QThread::msleep(1500); // well inside the run
+    ASSERT_TRUE(vexlo.state() == QProcess::Running);
+    ASSERT_EQ(::kill(static_cast<pid_t>(vexlo.processId()), GetParam()), 0);
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(vexlo.waitForFinished(30000)) << "Vexlo did not end";
+    // Generous for a loaded machine and the sanitizers (it takes about
+    // 0.1 s), and still below the 8.5 s of pacing that the run had left.
+    RecordProperty("ending_ms", static_cast<int>(ending.elapsed()));
+    EXPECT_LT(ending.elapsed(), 6000) << "Vexlo finished the generation first";
+    EXPECT_EQ(vexlo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vexlo.exitCode(), 0) << vexlo.readAllStandardError().toStdString();
+    EXPECT_EQ(desktop().clipboard(), std::optional<QByteArray>(earlier.toUtf8()));
+}
+
 // A signal while the description prompt is open: the prompt closes
 // unanswered, nothing is written and no temporary file is left.
 TEST_F(EventModelTest, SigtermDuringTheDescriptionPromptWritesNothingAndLeavesNoTemporaryFile)

@@ -186,7 +186,7 @@ TEST_F(SaveTest, CancellingThePromptLeavesTheFirstLineEmpty)
 
 TEST_F(SaveTest, BothTextsGivenAskNothingButTheSuccess)
 {
-    setPassword(QString::fromUtf8("a\rb\x01\u00e9\u20ac"));
+    setPassword(QString::fromUtf8("ab\x01\t\u00e9\u20ac"));
     QString fileName = path("given.txt");
     QString description = QString::fromUtf8("caf\u00e9 \u0100");
     EXPECT_TRUE(form.Save(fileName, description));
@@ -194,8 +194,65 @@ TEST_F(SaveTest, BothTextsGivenAskNothingButTheSuccess)
     EXPECT_TRUE(dialogs.inputBoxes().empty());
     ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
     EXPECT_EQ(dialogs.messageBoxes()[0].text.toLatin1(), "Successfuly saved password to file " + kSuccessTail);
-    // Windows-1252: the carriage return splits line 2; a character outside the page becomes "?".
-    EXPECT_EQ(contentOf(fileName), QByteArray("caf\xE9 ?\r\na\rb\x01\xE9\x80\r\n"));
+    // Windows-1252: other control characters go as they are; a character outside the page becomes "?".
+    EXPECT_EQ(contentOf(fileName), QByteArray("caf\xE9 ?\r\nab\x01\t\xE9\x80\r\n"));
+}
+
+// The file reads back as description and password only while each is one
+// line: a password with a line break is refused with a warning before any
+// dialog, a description with one fails with error 5; no file either way.
+TEST_F(SaveTest, ALineBreakInThePasswordWarnsAndWritesNothing)
+{
+    const std::vector<const char*> passwords{"a\rb", "a\nb", "\r\n", "ab\r"};
+    for (const char* password : passwords) {
+        setPassword(QString::fromLatin1(password));
+        dialogs.answerMessageBox(ui::MessageResult::OK);
+        QString fileName = path("broken.txt");
+        QString description = QStringLiteral("d");
+        const bool unsavedBefore = form.passwordUnsaved();
+        EXPECT_FALSE(form.Save(fileName, description));
+        EXPECT_EQ(form.passwordUnsaved(), unsavedBefore);
+    }
+    // And with the dialog to come: it is not even shown.
+    QString noName;
+    QString noDescription;
+    dialogs.answerMessageBox(ui::MessageResult::OK);
+    EXPECT_FALSE(form.Save(noName, noDescription));
+    EXPECT_TRUE(dialogs.saveDialogs().empty());
+    EXPECT_TRUE(dialogs.inputBoxes().empty());
+
+    ASSERT_EQ(dialogs.messageBoxes().size(), passwords.size() + 1);
+    for (const ui::MessageBoxRequest& warning : dialogs.messageBoxes()) {
+        EXPECT_EQ(warning.icon, ui::MessageIcon::Exclamation);
+        EXPECT_EQ(warning.buttons, ui::MessageButtons::OK);
+        EXPECT_EQ(warning.title, QStringLiteral("Vexlo 1.1"));
+        EXPECT_TRUE(warning.text.contains(QStringLiteral("line break")));
+    }
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(SaveTest, ALineBreakInTheDescriptionIsError5AndWritesNothing)
+{
+    setPassword(QStringLiteral("pw"));
+    for (const char* given : {"first\nsecond", "a\rb", "end\r\n"}) {
+        QString fileName = path("broken.txt");
+        QString description = QString::fromLatin1(given);
+        const int number = [&] {
+            try {
+                form.Save(fileName, description);
+            } catch (const automation::AutomationError& error) {
+                return error.number();
+            }
+            return 0;
+        }();
+        EXPECT_EQ(number, automation::ErrorNumber::InvalidProcedureCall) << given;
+        // Typed into the prompt instead.
+        dialogs.answerInputBox(QString::fromLatin1(given));
+        QString empty;
+        EXPECT_THROW(form.Save(fileName, empty), automation::AutomationError) << given;
+    }
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_TRUE(dialogs.messageBoxes().empty());
 }
 
 TEST_F(SaveTest, AMissingFolderIsPathNotFound)

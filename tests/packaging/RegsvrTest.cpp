@@ -2,8 +2,13 @@
 // the test's own.
 #include "system/RegistryHive.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +44,29 @@ protected:
         return RegistryHive(hivePath).stringValue(root, key, name);
     }
 
+    void writeHive(const QByteArray& bytes) const
+    {
+        QFile file(hivePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QByteArray hiveBytes() const
+    {
+        QFile file(hivePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
     QTemporaryDir directory;
     QString hivePath = directory.filePath(QStringLiteral("registry.reg"));
 };
+
+// A hive with the user's own keys, as a test starts from.
+const QByteArray kOwnKeys = "Windows Registry Editor Version 5.00\r\n"
+                            "\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Mine]\r\n"
+                            "\"Kept\"=\"yes\"\r\n"
+                            "\"Blob\"=hex:01,02,\\\r\n"
+                            "  03,04\r\n";
 
 } // namespace
 
@@ -104,4 +129,85 @@ TEST_F(RegsvrTest, NamesTheSystemInformationProgramAndRemovesOnlyItsOwn)
 
     ASSERT_EQ(regsvr({QStringLiteral("/u"), hiveOption(), QStringLiteral("/sysinfo:/usr/bin/hardinfo")}).exitCode, 0);
     EXPECT_TRUE(RegistryHive(hivePath).keyPaths().isEmpty());
+}
+
+// A hive that does not read as one is never written: the user's keys in it
+// would be lost. Registration and /sysinfo fail, naming the line.
+TEST_F(RegsvrTest, ADamagedHiveFailsAndStaysByteForByte)
+{
+    struct Damage {
+        const char* what;
+        QByteArray tail;
+    };
+    const std::vector<Damage> damages{
+        {"unterminated string", "\"Name\"=\"no end\r\n"},
+        {"key line without ]", "[HKEY_CURRENT_USER\\Software\\Other\r\n\"a\"=\"b\"\r\n"},
+        {"unknown value type", "\"Odd\"=qword:0000000000000001\r\n"},
+        {"unknown root", "[HKEY_ELSEWHERE\\Software]\r\n"},
+        {"truncated hex list", "\"Cut\"=hex:01,02,\\\r\n"},
+        {"trailing junk after a value", "\"Tail\"=\"x\" junk\r\n"},
+        {"a line of junk", "this is not a registry line\r\n"},
+        {"not UTF-8", "\"Bad\"=\"\xff\xfe\xfd\"\r\n"},
+    };
+    const std::vector<QStringList> runs{
+        {QStringLiteral(TARVO_LIBRARY_FILE)},
+        {QStringLiteral("/u"), QStringLiteral(TARVO_LIBRARY_FILE)},
+        {QStringLiteral("/sysinfo:/usr/bin/hardinfo")},
+    };
+    for (const Damage& damage : damages) {
+        for (const QStringList& arguments : runs) {
+            SCOPED_TRACE(std::string(damage.what) + ": " + arguments.join(u' ').toStdString());
+            const QByteArray before = kOwnKeys + damage.tail;
+            writeHive(before);
+            const ToolRun run = regsvr(QStringList{hiveOption()} + arguments);
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("vexlo-regsvr: error "))) << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(hivePath)) << run.errors.toStdString();
+            EXPECT_EQ(hiveBytes(), before);
+        }
+    }
+}
+
+// The platform's registry editor exports UTF-16 with a byte-order mark.
+TEST_F(RegsvrTest, AUtf16ExportIsReadAndItsKeysKept)
+{
+    QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray exported = toUtf16.encode(QString::fromUtf8(kOwnKeys));
+    ASSERT_TRUE(exported.startsWith("\xff\xfe"));
+    writeHive(exported);
+
+    const ToolRun run = regsvr({hiveOption(), QStringLiteral(TARVO_LIBRARY_FILE)});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(saved(sysapi::HKEY_CURRENT_USER, QStringLiteral("Software\\Mine"), QStringLiteral("Kept")),
+              QStringLiteral("yes"));
+    EXPECT_EQ(saved(HKEY_CLASSES_ROOT, kShapedLabelServer), QStringLiteral(TARVO_LIBRARY_FILE));
+}
+
+// Registrations started together each reload the hive under its lock: none
+// loses what another wrote.
+TEST_F(RegsvrTest, RegistrationsAtOnceKeepEachOthersKeys)
+{
+    const QStringList sources{QStringLiteral(TARVO_LIBRARY_FILE), QStringLiteral(QUORREL_LIBRARY_FILE),
+                              QStringLiteral("/sysinfo:/usr/bin/hardinfo")};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        writeHive(kOwnKeys);
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const QString& source : sources) {
+                processes.push_back(std::make_unique<QProcess>());
+                processes.back()->start(QStringLiteral(VEXLO_REGSVR), {QStringLiteral("/s"), hiveOption(), source});
+            }
+        }
+        for (const auto& process : processes) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(saved(sysapi::HKEY_CURRENT_USER, QStringLiteral("Software\\Mine"), QStringLiteral("Kept")),
+                  QStringLiteral("yes"));
+        EXPECT_EQ(saved(HKEY_CLASSES_ROOT, kShapedLabelServer), QStringLiteral(TARVO_LIBRARY_FILE));
+        EXPECT_EQ(saved(HKEY_CLASSES_ROOT, QStringLiteral("Quorrel.GMisc\\CLSID")).isEmpty(), false);
+        EXPECT_EQ(saved(HKEY_LOCAL_MACHINE, kSystemInformationKey, QStringLiteral("PATH")),
+                  QStringLiteral("/usr/bin/hardinfo"));
+    }
 }

@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -147,19 +150,79 @@ TEST_P(SharedMemoryBlockMode, IsCreatedPrivateWhateverTheUmask)
 INSTANTIATE_TEST_SUITE_P(Umasks, SharedMemoryBlockMode, ::testing::Values(0000, 0022, 0077, 0277));
 
 // A companion of the same user may create the block first with its usual
-// umask: the hand-off goes ahead, into a block that only its owner can open.
-TEST_F(SharedMemoryBlockTest, AnOwnBlockOthersMayReadIsMadePrivateBeforeTheWrite)
+// umask. Whoever opened it then keeps that descriptor, whatever its mode
+// becomes, so the password goes into a new block that only its owner can
+// open; the old one, and every descriptor of it, keeps what it held.
+TEST_F(SharedMemoryBlockTest, AnOwnBlockOthersMayHaveOpenedIsReplacedBeforeTheWrite)
 {
-    for (const mode_t mode : {mode_t(0644), mode_t(0666), mode_t(0640), mode_t(0400)}) {
-        precreate(mode, QByteArray("\x04\x00\x00\x00trap", 8));
+    const QByteArray trap("\x04\x00\x00\x00trap", 8);
+    for (const mode_t mode : {mode_t(0644), mode_t(0666), mode_t(0640), mode_t(0604)}) {
+        precreate(mode, trap);
         write(QStringLiteral("secret"));
+        QByteArray seenByOthers(64, '\0');
+        seenByOthers.truncate(::pread(m_precreated, seenByOthers.data(), seenByOthers.size(), 0));
+        EXPECT_EQ(seenByOthers, trap) << std::oct << mode;
         struct stat status {};
-        ASSERT_EQ(::fstat(m_precreated, &status), 0);
+        ASSERT_EQ(::stat(devShmPath().toUtf8().constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << mode;
         EXPECT_EQ(ReadSharedMemoryBlock(m_name), QStringLiteral("secret")) << std::oct << mode;
         RemoveSharedMemoryBlock(m_name);
         ::close(std::exchange(m_precreated, -1));
     }
+}
+
+// A block only its owner could ever open is used as it is, made writable.
+TEST_F(SharedMemoryBlockTest, AnOwnerOnlyBlockIsWrittenInPlace)
+{
+    precreate(0400, QByteArray());
+    write(QStringLiteral("secret"));
+    struct stat status {};
+    ASSERT_EQ(::fstat(m_precreated, &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(ReadSharedMemoryBlock(m_name), QStringLiteral("secret"));
+}
+
+// A companion that shrinks the block over and over while the text goes in:
+// the write succeeds or fails with a number; it never faults this process.
+TEST_F(SharedMemoryBlockTest, ABlockShrunkDuringTheWriteNeverFaults)
+{
+    precreate(0600, QByteArray());
+    const pid_t shrinker = ::fork();
+    ASSERT_GE(shrinker, 0);
+    if (shrinker == 0) {
+        // Ends with this process, even when a fault ends it first.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;)
+            (void)::ftruncate(m_precreated, 0);
+    }
+    const QString big(1 << 18, u'p');
+    int failures = 0;
+    for (int round = 0; round < 50; ++round) {
+        SharedMemoryBlock block;
+        QString name = m_name;
+        QString text = big;
+        const int number = errorNumberOf([&] {
+            block.OpenBlock(name);
+            block.WriteText(text);
+        });
+        EXPECT_TRUE(number == 0 || number == 75) << number;
+        failures += number != 0;
+    }
+    ::kill(shrinker, SIGKILL);
+    int status = 0;
+    ::waitpid(shrinker, &status, 0);
+    RecordProperty("failures", failures);
+}
+
+TEST_F(SharedMemoryBlockTest, ABlockRemovedDuringTheHandOffIsError75)
+{
+    SharedMemoryBlock block;
+    QString name = m_name;
+    QString text = QStringLiteral("secret");
+    block.OpenBlock(name);
+    RemoveSharedMemoryBlock(m_name);
+    EXPECT_EQ(errorNumberOf([&] { block.WriteText(text); }), 75);
 }
 
 TEST_F(SharedMemoryBlockTest, ABlockOfAnotherUserIsRefused)

@@ -1,6 +1,7 @@
 #include "system/CodePage.h"
 #include "system/RegistryHive.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,66 @@ TEST(RegistryHiveFile, WritesReloadAndRejectsBrokenText)
     EXPECT_FALSE(broken.parse(QStringLiteral("[HKEY_NOWHERE\\x]\n")));
     EXPECT_FALSE(broken.parse(QStringLiteral("\"orphan\"=\"value\"\n")));
     EXPECT_FALSE(broken.parse(QStringLiteral("[HKLM\\x]\n\"n\"=dword:123456789\n")));
+}
+
+// Every change of a shared hive reloads the file first: what another
+// program wrote meanwhile survives; a file that does not parse is left
+// alone, and the error names its line.
+TEST(RegistryHiveFile, UpdateReloadsAndNeverWritesADamagedFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hive.reg"));
+    RegistryHive early(path); // loaded before anyone wrote
+    {
+        RegistryHive other(path);
+        ASSERT_TRUE(other.update([](RegistryHive& hive) {
+            hive.setStringValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Other"), {}, QStringLiteral("theirs"));
+        }));
+    }
+    ASSERT_TRUE(early.update([](RegistryHive& hive) {
+        hive.setStringValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Mine"), {}, QStringLiteral("mine"));
+    }));
+    const RegistryHive both(path);
+    EXPECT_EQ(both.stringValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Other"), {}), QStringLiteral("theirs"));
+    EXPECT_EQ(both.stringValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Mine"), {}), QStringLiteral("mine"));
+    EXPECT_TRUE(early.lastError().isEmpty());
+
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"1\"\n\"y\"=\"open\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    bool changed = false;
+    EXPECT_FALSE(early.update([&changed](RegistryHive&) { changed = true; }));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(early.lastError().contains(QStringLiteral("line 5"))) << early.lastError().toStdString();
+    EXPECT_TRUE(early.lastError().contains(path)) << early.lastError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST(RegistryHiveFile, EachKindOfDamageIsRefused)
+{
+    const QString start = QStringLiteral("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n");
+    const std::array<const char*, 9> tails{
+        "\"x\"=\"open\n",                  // unterminated string
+        "[HKEY_CURRENT_USER\\B\n",          // key line without "]"
+        "\"x\"=qword:01\n",                 // unknown value type
+        "\"x\"=hex(zz):01\n",               // unknown hex type
+        "[HKEY_NOWHERE\\B]\n",              // unknown root
+        "\"x\"=hex:01,02,\\\n",           // hex list cut at the end
+        "\"x\"=hex:01,0g\n",                // not a byte
+        "\"x\"=\"1\" junk\n",             // trailing junk
+        "junk\n",                            // a line that is nothing
+    };
+    for (const char* tail : tails) {
+        RegistryHive hive;
+        EXPECT_FALSE(hive.parse(start + QString::fromLatin1(tail))) << tail;
+        EXPECT_TRUE(hive.keyPaths().isEmpty()) << tail;
+        EXPECT_FALSE(hive.lastError().isEmpty()) << tail;
+    }
 }
 
 } // namespace

@@ -95,27 +95,95 @@ TEST_F(TextFileWriterTest, ALoopOfLinksIsAPathError)
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST_F(TextFileWriterTest, AReplacedFileKeepsItsModeAndOwner)
+// Whoever could read the old file must not read the new one: the written
+// file is owner-only and belongs to the user who saves, whatever it replaced.
+TEST_F(TextFileWriterTest, AReplacedFileBecomesOwnerOnlyAndTheSaversOwn)
 {
-    write(path("shared.txt"), "old\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(path("shared.txt")).constData(), 0640), 0);
-    const bool canGiveAway = ::geteuid() == 0;
-    if (canGiveAway) {
-        ASSERT_EQ(::chown(QFile::encodeName(path("shared.txt")).constData(), 4321, 4322), 0);
-    }
+    for (const mode_t mode : {mode_t(0640), mode_t(0666), mode_t(0644), mode_t(0400)}) {
+        write(path("shared.txt"), "old\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("shared.txt")).constData(), mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(path("shared.txt")).constData(), 4321, 4322), 0);
+        }
 
-    save(path("shared.txt"), QStringLiteral("new"));
+        save(path("shared.txt"), QStringLiteral("new"));
 
-    const struct stat status = statusOf(path("shared.txt"));
-    EXPECT_EQ(contentOf(path("shared.txt")), QByteArray("new\r\n"));
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
-    if (canGiveAway) {
-        EXPECT_EQ(status.st_uid, 4321u);
-        EXPECT_EQ(status.st_gid, 4322u);
-    } else {
+        const struct stat status = statusOf(path("shared.txt"));
+        EXPECT_EQ(contentOf(path("shared.txt")), QByteArray("new\r\n"));
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << mode;
         EXPECT_EQ(status.st_uid, ::geteuid());
+        EXPECT_EQ(status.st_gid, ::getegid());
     }
 }
+
+// A link in a folder that everyone may write, with the sticky bit (/tmp):
+// followed only when it belongs to the saver or to the folder's owner, as
+// the kernel's protected_symlinks has it. Another user's folder and file
+// wait at the end of the link, open to everyone.
+struct LinkCase {
+    const char* label;
+    mode_t folderMode;
+    bool linkOfTheOtherUser;
+    bool folderOfTheOtherUser;
+    bool followed;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.label; }
+
+class TextFileWriterLinkTest : public TextFileWriterTest, public ::testing::WithParamInterface<LinkCase> {};
+
+constexpr uid_t kOtherUser = 65534;
+
+TEST_P(TextFileWriterLinkTest, FollowsOnlyLinksTheKernelWouldFollow)
+{
+    const LinkCase& c = GetParam();
+    if ((c.linkOfTheOtherUser || c.folderOfTheOtherUser) && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const auto name = [this](const char* n) { return QFile::encodeName(path(n)); };
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("theirs")));
+    ASSERT_EQ(::chmod(name("shared").constData(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(name("theirs").constData(), 0777), 0);
+    write(path("theirs/pw.txt"), "theirs\r\n");
+    ASSERT_EQ(::chmod(name("theirs/pw.txt").constData(), 0666), 0);
+    ASSERT_EQ(::symlink("../theirs/pw.txt", name("shared/pw.txt").constData()), 0);
+    if (c.folderOfTheOtherUser)
+        ASSERT_EQ(::chown(name("shared").constData(), kOtherUser, kOtherUser), 0);
+    if (c.linkOfTheOtherUser) {
+        ASSERT_EQ(::lchown(name("shared/pw.txt").constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(name("theirs").constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(name("theirs/pw.txt").constData(), kOtherUser, kOtherUser), 0);
+    }
+
+    const int number = [&] {
+        try {
+            save(path("shared/pw.txt"), QStringLiteral("secret"));
+        } catch (const automation::AutomationError& error) {
+            EXPECT_TRUE(error.description().contains(path("shared/pw.txt"))) << error.description().toStdString();
+            return error.number();
+        }
+        return 0;
+    }();
+
+    if (c.followed) {
+        EXPECT_EQ(number, 0);
+        EXPECT_EQ(contentOf(path("theirs/pw.txt")), QByteArray("secret\r\n"));
+        EXPECT_EQ(statusOf(path("theirs/pw.txt")).st_mode & 07777, 0600u);
+    } else {
+        EXPECT_EQ(number, automation::ErrorNumber::PermissionDenied);
+        EXPECT_EQ(contentOf(path("theirs/pw.txt")), QByteArray("theirs\r\n"));
+        EXPECT_EQ(QDir(path("theirs")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pw.txt")});
+    }
+    EXPECT_TRUE(S_ISLNK(statusOf(path("shared/pw.txt")).st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, TextFileWriterLinkTest,
+    ::testing::Values(LinkCase{"another user's link in a shared sticky folder", 01777, true, false, false},
+                      LinkCase{"another user's link in a shared sticky folder they own", 01777, true, true, true},
+                      LinkCase{"my own link in a shared sticky folder", 01777, false, false, true},
+                      LinkCase{"another user's link in a shared folder without the sticky bit", 0777, true, false, true},
+                      LinkCase{"another user's link in a sticky folder only its owner writes", 01755, true, false, true}));
 
 TEST_F(TextFileWriterTest, ANewFileIsOwnerOnlyWhateverTheUmask)
 {
