@@ -2,6 +2,7 @@
 // control, the step panel named after the step it shows, the indicators and
 // the glowing label as labels, and the strength of the password shown.
 #include "MainWindowFixture.h"
+#include "support/PlainTestName.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedControl{"optSeed(1)", "Let me specify"},
                       NamedControl{"chkNonPrintChars", "Allow non-printable characters"},
                       NamedControl{"slbSteps(0)", "Step 1"}, NamedControl{"slbSteps(4)", "Step 5"},
-                      NamedControl{"XGlowLabel1", "Tovin"}));
+                      NamedControl{"XGlowLabel1", "Tovin"}), testnames::PlainTestName());
 
 TEST_F(MainWindowAccessibilityTest, NamingChangesNoCaptionOrTooltip)
 {
