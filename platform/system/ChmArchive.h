@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 // A compiled HTML Help file (.chm), read whole into memory.
 //
