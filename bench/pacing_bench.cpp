@@ -7,7 +7,8 @@
 // to the bus's limit of unanswered calls):
 // calls arrive during every Generate, and each must be answered only
 // between generations. Every Generate starts from the top-level event loop,
-// as a click on the button does. Run it under xvfb-run.
+// as a click on the button does. Then Pause on its own. Run it under
+// xvfb-run.
 #include "BenchBus.h"
 
 #include "Application.h"
@@ -15,6 +16,7 @@
 #include "frmMain.h"
 #include "frmMainWindow.h"
 
+#include "services/Pause.h"
 #include "tarvo/TypeLibrary.h"
 #include "ui/Fonts.h"
 
@@ -197,6 +199,40 @@ void waitForReplies(CallingClient& client)
 
 } // namespace
 
+constexpr int kPauseRuns = 20;
+
+double pausedMs(std::int32_t milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    services::Pause(milliseconds);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Pause on its own, beside the shown window: how far each pause runs over
+// the time asked (never short: the minimum is at least 0), and the lengths
+// of a pause that a timer tick starts inside another one.
+void printPauseFigures()
+{
+    std::printf("Pause on its own, time over the asked length in ms (%d runs each)\n", kPauseRuns);
+    std::printf("  %-28s %8s %8s %8s\n", "asked", "min", "median", "max");
+    for (const std::int32_t asked : {1, 5, 20, 120}) {
+        std::vector<double> over;
+        for (int run = 0; run < kPauseRuns; ++run)
+            over.push_back(pausedMs(asked) - asked);
+        std::sort(over.begin(), over.end());
+        std::printf("  %-25d ms %+8.3f %+8.3f %+8.3f   (target: min >= 0)\n", asked, over.front(),
+                    over[over.size() / 2], over.back());
+    }
+    QObject context;
+    double inner = -1;
+    QTimer::singleShot(10, &context, [&inner] { inner = pausedMs(250); });
+    const double outer = pausedMs(100);
+    std::printf("  a 250 ms pause inside a 100 ms one: inner %.3f ms, outer %.3f ms   (target: each at least "
+                "its own length)\n",
+                inner, outer);
+}
+
 int main(int argc, char** argv)
 {
     ui::FontPreparation fonts;
@@ -257,6 +293,7 @@ int main(int argc, char** argv)
                     object.answeredWhileGenerating);
         if (client.failed > 0 || client.answered != client.sent || object.answeredWhileGenerating > 0)
             exitCode = 1;
+        printPauseFigures();
     }
     daemon.kill();
     daemon.waitForFinished();

@@ -26,6 +26,23 @@ PauseHandler currentHandler()
     return g_handler;
 }
 
+// The event loop hands the thread back this long before the deadline: a
+// repaint or a timer tick that starts late in a pause must not carry the
+// pause past its end.
+constexpr std::chrono::microseconds kQuietEnd{1000};
+// A sleeping thread wakes late by the kernel's timer slack and the
+// scheduler's delay, a few tenths of a millisecond on a busy machine: the
+// last stretch is waited for by watching the clock.
+constexpr std::chrono::microseconds kWatchedEnd{300};
+
+// Waits without the event loop until the deadline, and never returns before it.
+void sleepUntil(Clock::time_point deadline)
+{
+    std::this_thread::sleep_until(deadline - kWatchedEnd);
+    while (Clock::now() < deadline) {
+    }
+}
+
 // Runs the thread's events, without user input, until shortly before the
 // deadline: the timer's whole milliseconds end at or before it, so the wait
 // never overshoots by a timer's lateness; the caller sleeps the rest.
@@ -55,11 +72,11 @@ void waitUntil(Clock::time_point deadline)
         return;
     if (QCoreApplication::instance()) {
         ui::WaitScope wait;
-        runEventsUntil(deadline);
+        runEventsUntil(deadline - kQuietEnd);
     }
     // Timers count whole milliseconds, and a quitting application ends every
-    // event loop early: the rest of the time is slept.
-    std::this_thread::sleep_until(deadline);
+    // event loop early: the rest of the time is waited for here.
+    sleepUntil(deadline);
 }
 
 } // namespace

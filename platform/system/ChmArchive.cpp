@@ -2,186 +2,143 @@
 
 #include "system/CodePage.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 #include <chm_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <string>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 
 namespace sysapi {
 
 namespace {
 
 constexpr quint32 kEndOfStream = 0xFFFFFFFFu;
+constexpr const char* kReaderProgram = "vexlo-chm-reader";
 constexpr int kMaxSitemapDepth = 64;
 constexpr std::size_t kMaxSitemapEntries = 100000;
 
-// ------------------------------------------------------------ child process
-// Runs after fork(): only chmlib, malloc and plain system calls, no Qt.
+// ------------------------------------------------------------ the reader
 
-bool writeAll(int fd, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool writeNumber(int fd, quint32 value)
-{
-    unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                              static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    return writeAll(fd, bytes, sizeof bytes);
-}
-
-struct ObjectList {
-    std::vector<std::string> paths;
-    bool overflowed = false;
+struct ReaderSettings {
+    QString program; // empty: the one in the program's folder
+    int timeoutMs = ChmArchive::kReadTimeoutMs;
 };
 
-int collectObject(chmFile* /*file*/, chmUnitInfo* info, void* context)
+ReaderSettings& readerSettings()
 {
-    auto* list = static_cast<ObjectList*>(context);
-    if (list->paths.size() >= static_cast<std::size_t>(ChmArchive::kMaxObjects)) {
-        list->overflowed = true;
-        return CHM_ENUMERATOR_SUCCESS;
-    }
-    const std::size_t length = ::strnlen(info->path, CHM_MAX_PATHLEN + 1);
-    if (length == 0 || length > CHM_MAX_PATHLEN)
-        return CHM_ENUMERATOR_CONTINUE;
-    list->paths.emplace_back(info->path, length);
-    return CHM_ENUMERATOR_CONTINUE;
+    static ReaderSettings settings;
+    return settings;
 }
 
-// Sends every object of the file; the exit status of the child.
-int sendObjects(const char* fileName, int fd)
-{
-    chmFile* file = chm_open(fileName);
-    if (!file)
-        return 1;
-    ObjectList list;
-    chm_enumerate(file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_SPECIAL | CHM_ENUMERATE_FILES, collectObject, &list);
-    if (list.overflowed) {
-        chm_close(file);
-        return 1;
-    }
-    // Every object must read whole: an object that does not is a sign of a
-    // damaged file, and a damaged file is not shown at all.
-    qint64 total = 0;
-    std::vector<unsigned char> buffer;
-    bool damaged = false;
-    for (const std::string& path : list.paths) {
-        chmUnitInfo info {};
-        if (chm_resolve_object(file, path.c_str(), &info) != CHM_RESOLVE_SUCCESS
-            || info.length > static_cast<LONGUINT64>(ChmArchive::kMaxObjectSize)) {
-            damaged = true;
-            break;
-        }
-        const auto length = static_cast<qint64>(info.length);
-        total += length;
-        if (total > ChmArchive::kMaxTotalSize) {
-            damaged = true;
-            break;
-        }
-        buffer.assign(static_cast<std::size_t>(length), 0);
-        if (length > 0 && chm_retrieve_object(file, &info, buffer.data(), 0, length) != length) {
-            damaged = true;
-            break;
-        }
-        if (!writeNumber(fd, static_cast<quint32>(path.size())) || !writeAll(fd, path.data(), path.size())
-            || !writeNumber(fd, static_cast<quint32>(length)) || !writeAll(fd, buffer.data(), buffer.size())) {
-            damaged = true;
-            break;
-        }
-    }
-    if (damaged) {
-        chm_close(file);
-        return 1;
-    }
-    chm_close(file);
-    return writeNumber(fd, kEndOfStream) ? 0 : 1;
-}
+// Room for the objects and their record headers.
+constexpr qint64 kStreamLimit = ChmArchive::kMaxTotalSize + 8LL * (ChmArchive::kMaxObjects + 1) * (CHM_MAX_PATHLEN + 8);
 
-// ------------------------------------------------------------ this process
-
-// Reads the file's objects through a child process; nothing when the child
-// fails, crashes, hangs or sends too much.
-std::optional<QHash<QString, QByteArray>> readObjects(const QString& path)
-{
-    const QByteArray fileName = QFile::encodeName(path);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return std::nullopt;
+// One run of the reader program for one file. It lives as a child of the
+// caller's context, so that the context going away stops it; it deletes
+// itself once it has answered.
+class ReaderRun : public QObject {
+public:
+    ReaderRun(QString path, QObject* context, ChmArchive::ReadDone done)
+        : QObject(context), m_path(std::move(path)), m_done(std::move(done)), m_process(this), m_timer(this)
+    {
+        // What the reader says about a damaged file goes to our own error output.
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        connect(&m_process, &QProcess::readyReadStandardOutput, this, &ReaderRun::takeOutput);
+        connect(&m_process, &QProcess::finished, this, &ReaderRun::onFinished);
+        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart || error == QProcess::Crashed)
+                answer(std::nullopt);
+        });
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] { answer(std::nullopt); });
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        ::_exit(sendObjects(fileName.constData(), fds[1]));
-    }
-    ::close(fds[1]);
 
-    // Room for the objects and their record headers.
-    const qint64 streamLimit = ChmArchive::kMaxTotalSize + 8LL * (ChmArchive::kMaxObjects + 1) * (CHM_MAX_PATHLEN + 8);
-    QByteArray stream;
-    bool complete = false;
-    bool failed = false;
-    QDeadlineTimer deadline(ChmArchive::kReadTimeoutMs);
-    char chunk[65536];
-    while (!complete && !failed) {
-        pollfd waiting {fds[0], POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            failed = true;
-            break;
+    ~ReaderRun() override { stopReader(); }
+
+    void start()
+    {
+        const QFileInfo file(m_path);
+        if (m_path.isEmpty() || !file.isFile() || !file.isReadable() || file.size() <= 0
+            || file.size() > ChmArchive::kMaxFileSize) {
+            answer(std::nullopt);
+            return;
         }
-        const ssize_t received = ::read(fds[0], chunk, sizeof chunk);
-        if (received < 0 && errno == EINTR)
-            continue;
-        if (received < 0)
-            failed = true;
-        else if (received == 0)
-            complete = true;
-        else if (stream.size() + received > streamLimit)
-            failed = true;
-        else
-            stream.append(chunk, static_cast<qsizetype>(received));
+        m_path = file.absoluteFilePath();
+        m_timer.start(readerSettings().timeoutMs);
+        m_process.start(ChmArchive::readerProgram(), {m_path}, QIODevice::ReadOnly);
     }
-    ::close(fds[0]);
-    if (failed)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+
+private:
+    void takeOutput()
+    {
+        if (m_answered)
+            return;
+        m_stream += m_process.readAllStandardOutput();
+        if (m_stream.size() > kStreamLimit)
+            answer(std::nullopt);
     }
-    if (failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return parseObjectStream(stream);
-}
+
+    void onFinished(int exitCode, QProcess::ExitStatus status)
+    {
+        if (m_answered)
+            return;
+        takeOutput();
+        if (m_answered)
+            return;
+        if (status != QProcess::NormalExit || exitCode != 0) {
+            answer(std::nullopt);
+            return;
+        }
+        const std::optional<QHash<QString, QByteArray>> objects = parseObjectStream(m_stream);
+        answer(objects ? ChmArchive::fromObjects(*objects, m_path) : std::nullopt);
+    }
+
+    // Answers once, from an event of its own: the answer may delete the
+    // context, and with it this object, which must not happen inside a
+    // signal of the process.
+    void answer(std::optional<ChmArchive> archive)
+    {
+        if (m_answered)
+            return;
+        m_answered = true;
+        m_timer.stop();
+        m_stream.clear();
+        stopReader();
+        m_archive = std::move(archive);
+        QMetaObject::invokeMethod(this, [this] {
+            ChmArchive::ReadDone done = std::move(m_done);
+            std::optional<ChmArchive> archive = std::move(m_archive);
+            deleteLater();
+            if (done)
+                done(std::move(archive));
+        }, Qt::QueuedConnection);
+    }
+
+    void stopReader()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.disconnect(this);
+        m_process.kill();
+        // A killed process ends at once; this only collects it.
+        m_process.waitForFinished(1000);
+    }
+
+    QString m_path;
+    ChmArchive::ReadDone m_done;
+    QProcess m_process;
+    QTimer m_timer;
+    QByteArray m_stream;
+    std::optional<ChmArchive> m_archive;
+    bool m_answered = false;
+};
 
 quint32 readNumber(const QByteArray& data, qsizetype offset)
 {
@@ -454,17 +411,16 @@ QString normalizedHelpPath(const QString& path)
 
 // ------------------------------------------------------------ archive
 
-std::optional<ChmArchive> ChmArchive::open(const QString& path)
+void ChmArchive::read(const QString& path, QObject* context, ReadDone done)
+{
+    (new ReaderRun(path, context, std::move(done)))->start();
+}
+
+std::optional<ChmArchive> ChmArchive::fromObjects(const QHash<QString, QByteArray>& objects, const QString& path)
 {
     const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile() || !file.isReadable() || file.size() <= 0 || file.size() > kMaxFileSize)
-        return std::nullopt;
-    std::optional<QHash<QString, QByteArray>> objects = readObjects(file.absoluteFilePath());
-    if (!objects)
-        return std::nullopt;
-
     ChmArchive archive;
-    for (auto it = objects->cbegin(); it != objects->cend(); ++it) {
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         const QString key = storageKey(it.key());
         archive.m_objects.insert(key, it.value());
         archive.m_spelling.insert(key, it.key());
@@ -520,5 +476,19 @@ std::optional<QByteArray> ChmArchive::object(const QString& path) const
 }
 
 QStringList ChmArchive::objectPaths() const { return m_spelling.values(); }
+
+QString ChmArchive::readerProgram()
+{
+    const QString& program = readerSettings().program;
+    if (!program.isEmpty())
+        return program;
+    return QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kReaderProgram);
+}
+
+void ChmArchive::setReaderProgram(const QString& program, int timeoutMs)
+{
+    readerSettings().program = program;
+    readerSettings().timeoutMs = program.isEmpty() ? kReadTimeoutMs : timeoutMs;
+}
 
 } // namespace sysapi

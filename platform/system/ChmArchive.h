@@ -6,16 +6,20 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QObject;
+
 // A compiled HTML Help file (.chm), read whole into memory.
 //
-// chmlib is not safe against damaged files, so the file is read by a child
-// process: it opens the file with chmlib, enumerates and retrieves every
-// object and sends them through a pipe. A child that crashes, hangs or sends
-// anything malformed makes the file count as damaged; this process never runs
-// chmlib on the file itself. Everything parsed here is bounds-checked.
+// chmlib is not safe against damaged files, so the file is read by a program
+// of its own, vexlo-chm-reader, in the program's folder: it opens the file
+// with chmlib and sends every object through its standard output. A reader
+// that fails, crashes, hangs or sends anything malformed makes the file count
+// as damaged; this process never runs chmlib. Everything parsed here is
+// bounds-checked.
 namespace sysapi {
 
 // One entry of the table of contents, in document order.
@@ -46,9 +50,25 @@ public:
     static constexpr int kMaxObjects = 20000;
     static constexpr int kReadTimeoutMs = 10000;
 
-    // The archive, or nothing when the file is missing, unreadable or damaged
-    // (no default topic that can be read).
-    static std::optional<ChmArchive> open(const QString& path);
+    using ReadDone = std::function<void(std::optional<ChmArchive>)>;
+
+    // Reads the file through the reader program without waiting for it:
+    // returns at once, and `done` runs later, from the event loop of
+    // `context`'s thread, with the archive, or with nothing when the file is
+    // missing, unreadable or damaged (no default topic that can be read) or
+    // the reader has not finished after kReadTimeoutMs (it is then killed).
+    // Nothing runs when `context` is gone first; the reader is then stopped.
+    static void read(const QString& path, QObject* context, ReadDone done);
+
+    // The archive made of the objects a reader sent for `path`; nothing when
+    // it has no default topic that can be read.
+    static std::optional<ChmArchive> fromObjects(const QHash<QString, QByteArray>& objects, const QString& path);
+
+    // The reader program: vexlo-chm-reader in the program's folder.
+    static QString readerProgram();
+    // Test seam: another reader program and time limit; an empty program
+    // restores both.
+    static void setReaderProgram(const QString& program, int timeoutMs = kReadTimeoutMs);
 
     QString title() const { return m_title; }
     // Path of the default topic, "/" first.
@@ -83,7 +103,7 @@ HelpSystemInfo parseSystemObject(const QByteArray& data);
 // "Name" and "Local" parameters.
 std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data);
 
-// The objects that a child process sends: records of a 32-bit path length,
+// The objects that the reader program sends: records of a 32-bit path length,
 // the path, a 32-bit data length and the data, then a path length of
 // 0xFFFFFFFF. Nothing when the stream is malformed or incomplete.
 std::optional<QHash<QString, QByteArray>> parseObjectStream(const QByteArray& stream);

@@ -5,6 +5,7 @@
 
 #include "tarvo/XGlowLabel.h"
 #include "tarvo/XShpLabel.h"
+#include "support/PlainTestName.h"
 
 #include <QAccessible>
 
@@ -48,7 +49,7 @@ TEST_P(CaptionNameTest, BothControlsReadAsTheirCaptionWithoutAccessKeyMarks)
 INSTANTIATE_TEST_SUITE_P(Captions, CaptionNameTest,
                          ::testing::Values(CaptionCase{"Tovin", "Tovin"}, CaptionCase{"1", "1"},
                                            CaptionCase{"R&D", "RD"}, CaptionCase{"R&&D", "R&D"},
-                                           CaptionCase{"Trailing&", "Trailing"}, CaptionCase{"", ""}));
+                                           CaptionCase{"Trailing&", "Trailing"}, CaptionCase{"", ""}), testnames::PlainTestName());
 
 TEST_F(ControlAccessibilityTest, BothControlsAreLabelsWithNothingInside)
 {

@@ -6,7 +6,7 @@
 
 #include "automation/PropertyBag.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace tarvo;
 using namespace tarvo::testing;
@@ -179,9 +179,12 @@ TEST_F(GlowingLabelTest, ATickReturnsAtOnceAndTheTimerKeepsItsCadence)
     EXPECT_FALSE(timerOf(label)->isSingleShot());
 
     services::setPauseHandler({}); // real pauses
-    QElapsedTimer clock;
-    clock.start();
+    // A real pause runs the thread's events while it waits: an event posted
+    // before the tick would run inside it.
+    bool ranInsideTheTick = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { ranInsideTheTick = true; });
     label->Timer1_Timer();
-    EXPECT_LT(clock.elapsed(), 25);
+    EXPECT_FALSE(ranInsideTheTick) << "the tick waited";
     EXPECT_EQ(rgbOf(label->ForeColor()), expectedAfterTick(1));
 }

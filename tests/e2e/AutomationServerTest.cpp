@@ -4,6 +4,7 @@
 #include "ProcessTable.h"
 #include "VexloProcessTest.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -20,8 +21,6 @@ using AutomationServerTest = VexloProcessTest;
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kMainInterface = QStringLiteral("Vexlo._Application");
 const QString kHolder = QStringLiteral("holder");
-// Long enough for a call that would wrongly go ahead to have returned.
-const int kSettleTime = 1000;
 
 QString readValue(const BusReply& reply) { return e2e::unboxed(reply.value()).toString(); }
 
@@ -52,7 +51,7 @@ TEST_F(AutomationServerTest, TerminatedWindowReloadsHiddenAndTheLastClientEndsTh
 
     ASSERT_TRUE(client().call(QStringLiteral("Vexlo._Application.Terminate")).ok);
     EXPECT_TRUE(desktop().waitForWindowGone(QString::fromLatin1(kTitle), mainWindow(), 5000));
-    QThread::msleep(kSettleTime);
+    ASSERT_TRUE(roundTrip()) << "the process ended while a client holds the object";
     ASSERT_TRUE(e2e::isRunning(vexloPid())) << "the process ended while a client holds the object";
 
     // A read loads the window again, hidden, in the same process.
@@ -63,7 +62,7 @@ TEST_F(AutomationServerTest, TerminatedWindowReloadsHiddenAndTheLastClientEndsTh
     EXPECT_TRUE(desktop().visibleWindows(QString::fromLatin1(kTitle), vexloPid()).isEmpty());
 
     ASSERT_TRUE(client().call(QStringLiteral("Vexlo._Application.Terminate")).ok);
-    QThread::msleep(kSettleTime);
+    ASSERT_TRUE(roundTrip());
     ASSERT_TRUE(e2e::isRunning(vexloPid()));
 
     bus().disconnect(kHolder);
@@ -143,9 +142,14 @@ TEST_F(AutomationServerTest, CallsAreServedOneAtATime)
     const quint64 message = desktop().waitForNewWindow(QString::fromLatin1(kTitle), before, 10000);
     ASSERT_NE(message, 0u) << "the success message did not show";
 
-    auto read = client().start(kProperties + QStringLiteral(".Get"), {kMainInterface, QStringLiteral("PassLength")});
-    QThread::msleep(kSettleTime);
-    EXPECT_FALSE(read->isFinished()) << "a call ran while another waited for the user";
+    // The read and the round trip after it travel on one connection, in order.
+    const QString reader = QStringLiteral("reader");
+    QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kObjectPath),
+                                                      kProperties, QStringLiteral("Get"));
+    get << kMainInterface << QStringLiteral("PassLength");
+    QDBusPendingCall read = bus().connection(reader).asyncCall(get);
+    ASSERT_TRUE(roundTrip(reader));
+    EXPECT_FALSE(read.isFinished()) << "a call ran while another waited for the user";
     EXPECT_FALSE(save->isFinished());
 
     ASSERT_TRUE(desktop().closeWithKey(QString::fromLatin1(kTitle), message, QStringLiteral("Return")));
@@ -156,14 +160,16 @@ TEST_F(AutomationServerTest, CallsAreServedOneAtATime)
     while ((saveDone < 0 || readDone < 0) && clock.elapsed() < 20000) {
         if (saveDone < 0 && save->waitForFinished(5))
             saveDone = clock.nsecsElapsed();
-        if (readDone < 0 && read->waitForFinished(5))
+        if (readDone < 0 && read.isFinished())
             readDone = clock.nsecsElapsed();
     }
     ASSERT_GE(saveDone, 0);
     ASSERT_GE(readDone, 0);
     EXPECT_LE(saveDone, readDone) << "the later call returned first";
     EXPECT_TRUE(save->reply().ok);
-    EXPECT_EQ(readValue(read->reply()), QStringLiteral("10"));
+    read.waitForFinished();
+    ASSERT_FALSE(read.isError()) << read.error().message().toStdString();
+    EXPECT_EQ(read.reply().arguments().value(0).value<QDBusVariant>().variant().toInt(), 10);
 }
 
 TEST_F(AutomationServerTest, SecondProgramShowsItsWindowAndLeavesTheNameToTheFirst)
@@ -209,17 +215,25 @@ TEST_F(AutomationServerTest, CallsOfAClientThatLeftAreDroppedUnrun)
             connection.asyncCall(call);
         }
     }
-    QThread::msleep(300);
+    // The calls have reached the program; then the client goes, and the
+    // program has heard of it before the message box closes.
+    ASSERT_TRUE(roundTrip(leaver));
+    const QString leaverName = bus().connection(leaver).baseService();
     bus().disconnect(leaver);
-    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    while (bus().ownerPid(leaverName) != 0 && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_EQ(bus().ownerPid(leaverName), 0);
+    ASSERT_TRUE(roundTrip());
 
     ASSERT_TRUE(desktop().closeWithKey(QString::fromLatin1(kTitle), message, QStringLiteral("Return")));
     EXPECT_TRUE(save->reply().ok);
-    QThread::msleep(kSettleTime);
+    // Served in order: a dropped call would have run before this one.
+    EXPECT_EQ(readValue(client().get(QStringLiteral("PassLength"))), QStringLiteral("10"));
     EXPECT_TRUE(desktop().visibleWindows(QStringLiteral("Save Password To"), vexloPid()).isEmpty())
         << "a call of the client that left opened the save dialog";
     EXPECT_EQ(desktop().visibleWindows(QString::fromLatin1(kTitle), vexloPid()).size(), 1);
-    EXPECT_EQ(readValue(client().get(QStringLiteral("PassLength"))), QStringLiteral("10"));
 }
 
 // A window hidden by a client that then leaves would keep an invisible
@@ -236,7 +250,7 @@ TEST_F(AutomationServerTest, AHiddenWindowIsShownWhenTheLastClientLeaves)
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
     ASSERT_TRUE(desktop().waitForWindowGone(QString::fromLatin1(kTitle), mainWindow(), 5000));
-    QThread::msleep(kSettleTime);
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(desktop().visibleWindows(QString::fromLatin1(kTitle), vexloPid()).isEmpty())
         << "the window showed while a client still held the object";
 

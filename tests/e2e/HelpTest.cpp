@@ -97,7 +97,7 @@ TEST_F(HelpTest, AltHOpensTheHelpViewerForTheMainWindow)
 
     // A second press shows the same viewer, not another one.
     ASSERT_TRUE(desktop().pressKeys(mainWindow(), {QStringLiteral("alt+h")}));
-    QThread::msleep(500);
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(desktop().visibleWindows(kHelpTitle, vexloPid()).size(), 1);
 
     EXPECT_TRUE(desktop().closeWithKey(kHelpTitle, viewer, QStringLiteral("Escape")));
@@ -116,17 +116,19 @@ TEST_F(HelpTest, ACopyWithoutTheHelpFileOpensNothingAndStaysUsable)
     const quint64 window = startCopy(folder);
     ASSERT_NE(window, 0u) << "the copy's window did not show";
 
+    // The name is taken once the window shows; a call before that would
+    // start the build's program.
+    for (int waited = 0; bus().ownerPid(QString::fromLatin1(kService)) != copy.processId() && waited < kWindowTimeout; waited += 100)
+        QThread::msleep(100);
+    ASSERT_EQ(bus().ownerPid(QString::fromLatin1(kService)), copy.processId());
+
     ASSERT_TRUE(desktop().pressKeys(window, {QStringLiteral("alt+h")}));
-    QThread::msleep(1500);
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(desktop().visibleWindows(kHelpTitle).isEmpty()) << "a viewer opened without a help file";
     EXPECT_EQ(desktop().visibleWindows(QString::fromLatin1(kTitle), copy.processId()), QList<quint64>{window})
         << "Help showed a window of its own";
 
-    // Still usable: it serves the bus and generates. (The name is taken once
-    // the window shows; a call before that would start the build's program.)
-    for (int waited = 0; bus().ownerPid(QString::fromLatin1(kService)) != copy.processId() && waited < kWindowTimeout; waited += 100)
-        QThread::msleep(100);
-    ASSERT_EQ(bus().ownerPid(QString::fromLatin1(kService)), copy.processId());
+    // Still usable: it serves the bus and generates.
     const BusReply generated = client().call(kGenerate);
     ASSERT_TRUE(generated.ok) << generated;
     EXPECT_EQ(generated.value().toString().size(), 10);
@@ -148,4 +150,64 @@ TEST_F(HelpTest, TheHelpFileIsFoundInTheRenamedFolderOfARunningCopy)
     const quint64 viewer = desktop().waitForWindow(kHelpTitle, copy.processId(), kWindowTimeout);
     EXPECT_NE(viewer, 0u) << "no help viewer after the folder was renamed";
     EXPECT_EQ(copy.state(), QProcess::Running);
+}
+
+// The help file is read by the reader program beside the program, and the
+// window serves the bus while it reads. The reader here is a stand-in that
+// notes its run and waits for the test's word before it hands over to the
+// built reader.
+TEST_F(HelpTest, TheReaderBesideTheProgramReadsTheFileWhileTheWindowGoesOn)
+{
+    const QString folder = filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDir dir(folder);
+    const QString program = dir.filePath(QStringLiteral("vexlo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEXLO_PROGRAM), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QDir built = QFileInfo(QStringLiteral(VEXLO_PROGRAM)).dir();
+    ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("Vexlo.chm")), dir.filePath(QStringLiteral("Vexlo.chm"))));
+    QFile reader(dir.filePath(QStringLiteral("vexlo-chm-reader")));
+    ASSERT_TRUE(reader.open(QIODevice::WriteOnly));
+    reader.write("#!/bin/sh\n"
+                 "here=$(dirname \"$0\")\n"
+                 "echo \"$@\" > \"$here/reader-ran\"\n"
+                 "while [ ! -e \"$here/go\" ]; do sleep 0.05; done\n"
+                 "exec '" + QFile::encodeName(built.filePath(QStringLiteral("vexlo-chm-reader"))) + "' \"$@\"\n");
+    reader.close();
+    ASSERT_TRUE(reader.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcess copy;
+    copy.setProcessEnvironment(environment());
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(program, {});
+    ASSERT_TRUE(copy.waitForStarted(10000));
+    const quint64 window = desktop().waitForWindow(QString::fromLatin1(kTitle), copy.processId(), kWindowTimeout);
+    ASSERT_NE(window, 0u) << "the copy's window did not show";
+    for (int waited = 0; bus().ownerPid(QString::fromLatin1(kService)) != copy.processId() && waited < kWindowTimeout; waited += 100)
+        QThread::msleep(100);
+    ASSERT_EQ(bus().ownerPid(QString::fromLatin1(kService)), copy.processId());
+
+    ASSERT_TRUE(desktop().pressKeys(window, {QStringLiteral("alt+h")}));
+    const QString ran = dir.filePath(QStringLiteral("reader-ran"));
+    for (int waited = 0; !QFile::exists(ran) && waited < kWindowTimeout; waited += 50)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(ran)) << "Help did not start the reader beside the program";
+
+    // While the reader holds on, the window serves the bus.
+    const BusReply generated = client().call(kGenerate);
+    ASSERT_TRUE(generated.ok) << generated;
+    EXPECT_EQ(generated.value().toString().size(), 10);
+    EXPECT_TRUE(desktop().visibleWindows(kHelpTitle, copy.processId()).isEmpty());
+
+    QFile go(dir.filePath(QStringLiteral("go")));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    EXPECT_NE(desktop().waitForWindow(kHelpTitle, copy.processId(), kWindowTimeout), 0u)
+        << "the viewer did not show once the reader had read the file";
+    QFile arguments(ran);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(arguments.readAll()).trimmed(), dir.filePath(QStringLiteral("Vexlo.chm")));
+
+    copy.kill();
+    copy.waitForFinished(10000);
 }

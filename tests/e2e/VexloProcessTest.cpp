@@ -4,6 +4,8 @@
 
 #include "services/SharedMemoryBlock.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDebug>
 #include <QUuid>
 
@@ -99,6 +101,19 @@ QList<quint64> VexloProcessTest::vexloWindows() const { return m_desktop->visibl
         return ::testing::AssertionFailure() << "could not type into the window";
     if (!m_desktop->closeWithKey(title, window, QStringLiteral("Return")))
         return ::testing::AssertionFailure() << "the window did not close with Return";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult VexloProcessTest::roundTrip(const QString& connectionName)
+{
+    // The object's description is answered on the program's thread at once,
+    // also while a call waits for the user, and holds nothing.
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kObjectPath),
+                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                       QStringLiteral("Introspect"));
+    const QDBusMessage reply = bus().connection(connectionName).call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return ::testing::AssertionFailure() << "no answer to the round trip: " << reply.errorMessage().toStdString();
     return ::testing::AssertionSuccess();
 }
 

@@ -47,6 +47,12 @@ protected:
     ::testing::AssertionResult typeIntoNewWindow(const QList<quint64>& known, const QString& text);
 
     ::testing::AssertionResult startMirrak();
+    // A barrier: a round trip to the program on this process's connection
+    // `connectionName`. The program serves what reaches it in order, so once
+    // the answer is back, every call sent before on that connection, and
+    // every event that reached the program before (a key press, a client's
+    // going), has been handled; what it would have done is done.
+    ::testing::AssertionResult roundTrip(const QString& connectionName = QStringLiteral("barrier"));
     // A shared-memory block name of this test; the block is removed at its end.
     QString newBlockName();
     QString filePath(const QString& name) const;

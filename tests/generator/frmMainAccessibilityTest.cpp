@@ -4,6 +4,7 @@
 // messages it speaks on a new step, a new password and a copy (carried by the
 // description of the control that has the focus).
 #include "MainWindowFixture.h"
+#include "support/PlainTestName.h"
 
 #include "MainWindowAccessibility.h"
 #include "PasswordStrength.h"
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedControl{"optSeed(1)", "Let me specify"},
                       NamedControl{"chkNonPrintChars", "Allow non-printable characters"},
                       NamedControl{"slbSteps(0)", "Step 1"}, NamedControl{"slbSteps(4)", "Step 5"},
-                      NamedControl{"XGlowLabel1", "Tovin"}));
+                      NamedControl{"XGlowLabel1", "Tovin"}), testnames::PlainTestName());
 
 TEST_F(MainWindowAccessibilityTest, NamingChangesNoCaptionOrTooltip)
 {

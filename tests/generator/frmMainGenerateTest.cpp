@@ -6,6 +6,7 @@
 #include "automation/AutomationError.h"
 #include "system/CodePage.h"
 #include "ui/ProgressBar.h"
+#include "support/PlainTestName.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, GenerateLengthTest,
                                            LengthCase{"7.9", 7, 0}, LengthCase{"-0.5", 0, 0},
                                            LengthCase{" 12 ", 12, 0}, LengthCase{"", -1, 0},
                                            LengthCase{"abc", -1, 0}, LengthCase{"32768", 0, 6},
-                                           LengthCase{"-32769", 0, 6}));
+                                           LengthCase{"-32769", 0, 6}), testnames::PlainTestName());
 
 TEST_F(GenerateTest, TheLongestPasswordHasAllItsCharacters)
 {
@@ -144,7 +145,7 @@ TEST_P(GenerateRangeTest, CheckBoxesSelectTheCodes)
 INSTANTIATE_TEST_SUITE_P(CheckBoxes, GenerateRangeTest,
                          ::testing::Values(RangeCase{true, true, 0, 255, false}, RangeCase{true, false, 0, 127, false},
                                            RangeCase{false, true, 32, 254, true},
-                                           RangeCase{false, false, 32, 126, false}));
+                                           RangeCase{false, false, 32, 126, false}), testnames::PlainTestName());
 
 TEST_F(GenerateTest, AGrayedCheckBoxCountsAsSet)
 {

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "about/AboutDialogWatcher.h"
+#include "support/PlainTestName.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -82,7 +83,7 @@ TEST_P(AccessKeyTest, MovesTheFocusToItsControl)
 INSTANTIATE_TEST_SUITE_P(Keys, AccessKeyTest,
                          ::testing::Values(AccessKey{Qt::Key_L, "txtPassLen"}, AccessKey{Qt::Key_U, "optSeed(0)"},
                                            AccessKey{Qt::Key_M, "txtSeed"}, AccessKey{Qt::Key_N, "chkNonPrintChars"},
-                                           AccessKey{Qt::Key_S, "chkSymbolChars"}));
+                                           AccessKey{Qt::Key_S, "chkSymbolChars"}), testnames::PlainTestName());
 
 TEST_F(KeyboardTest, AccessKeysPressButtonsAndToggleOptions)
 {

@@ -5,6 +5,7 @@
 
 #include "ui/ProgressBar.h"
 #include "ui/Twips.h"
+#include "support/PlainTestName.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -103,7 +104,7 @@ TEST_P(ControlTable, MatchesTheDesign)
     EXPECT_EQ(!control->isHidden(), row.visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Design, ControlTable, ::testing::ValuesIn(kControls));
+INSTANTIATE_TEST_SUITE_P(Design, ControlTable, ::testing::ValuesIn(kControls), testnames::PlainTestName());
 
 TEST(MainWindowDesign, WindowSettings)
 {

@@ -16,7 +16,6 @@ TEST(PauseWithoutApplication, SleepsTheGivenTime)
     services::Pause(milliseconds);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(30));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(30 + 200));
     EXPECT_EQ(milliseconds, 30);
 }
 

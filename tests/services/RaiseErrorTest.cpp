@@ -1,6 +1,7 @@
 #include "services/Shell.h"
 
 #include "automation/AutomationError.h"
+#include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,6 @@ TEST_P(RaiseErrorCase, FailsWithTheNumberAndItsStandardDescription)
 INSTANTIATE_TEST_SUITE_P(Numbers, RaiseErrorCase,
                          ::testing::Values(Raised{13, 13, "Type mismatch"}, Raised{91, 91, "Object variable"},
                                            Raised{1001, 1001, "Application-defined or object-defined error"},
-                                           Raised{0, 5, "RaiseError was called with error number 0"}));
+                                           Raised{0, 5, "RaiseError was called with error number 0"}), testnames::PlainTestName());
 
 } // namespace

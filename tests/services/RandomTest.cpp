@@ -2,6 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "services/ChaCha20.h"
+#include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_P(SeededSequence, RepeatsForTheSameSeed)
     EXPECT_EQ(draw(10, kMin, kMax), firstWide);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeededSequence, ::testing::Values(1, -1, 12345, kMin, kMax));
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededSequence, ::testing::Values(1, -1, 12345, kMin, kMax), testnames::PlainTestName());
 
 TEST(SeedRandom, DifferentSeedsGiveDifferentSequences)
 {
@@ -138,7 +139,7 @@ TEST_P(RandomIntRange, StaysWithinTheBoundsAndReachesBothEnds)
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRange,
                          ::testing::Values(Range{0, 0}, Range{32, 126}, Range{-5, 5}, Range{0, 255},
                                            Range{kMin, kMin + 1}, Range{kMax - 2, kMax}, Range{kMin, kMax},
-                                           Range{kMin, 0}, Range{-1, kMax}));
+                                           Range{kMin, 0}, Range{-1, kMax}), testnames::PlainTestName());
 
 TEST(RandomInt, SmallRangeIsUniform)
 {

@@ -1,6 +1,7 @@
 #include "services/SaveDialog.h"
 
 #include "ScriptedDialogs.h"
+#include "support/PlainTestName.h"
 
 #include <QDir>
 #include <QWidget>
@@ -127,6 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"colon in description", QStringLiteral("Times 10:30 (*.t):*.t"), 1,
                    {QStringLiteral("Times 10:30 (*.t)")}, 0},
         FilterCase{"pattern only", QStringLiteral("*.txt"), 1, {QStringLiteral("*.txt")}, 0},
-        FilterCase{"empty", QString(), 1, {}, 0}));
+        FilterCase{"empty", QString(), 1, {}, 0}), testnames::PlainTestName());
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "services/SharedMemoryBlock.h"
 
 #include "automation/AutomationError.h"
+#include "support/PlainTestName.h"
 
 #include <QFile>
 #include <QProcess>
@@ -147,7 +148,7 @@ TEST_P(SharedMemoryBlockMode, IsCreatedPrivateWhateverTheUmask)
     EXPECT_EQ(status.st_uid, ::geteuid());
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, SharedMemoryBlockMode, ::testing::Values(0000, 0022, 0077, 0277));
+INSTANTIATE_TEST_SUITE_P(Umasks, SharedMemoryBlockMode, ::testing::Values(0000, 0022, 0077, 0277), testnames::PlainTestName());
 
 // A companion of the same user may create the block first with its usual
 // umask. Whoever opened it then keeps that descriptor, whatever its mode
@@ -299,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SharedMemoryBlockBadName,
                                            BadName{"tab", QStringLiteral("a\tb")},
                                            BadName{"escape", QStringLiteral("\x1b[2J")},
                                            BadName{"delete", QStringLiteral("a\x7f")},
-                                           BadName{"C1 control", QStringLiteral("a") + QChar(0x85)}));
+                                           BadName{"C1 control", QStringLiteral("a") + QChar(0x85)}), testnames::PlainTestName());
 
 // The name also names the calling program in the tips, so blanks are fine.
 TEST_F(SharedMemoryBlockTest, ANameWithBlanksIsUsable)

@@ -1,4 +1,5 @@
 #include "services/Shell.h"
+#include "support/PlainTestName.h"
 
 #include "X11TestDisplay.h"
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ShellOpenAddress,
                          ::testing::Values(Address{"https://example.com/a?b=1", "https://example.com/a?b=1"},
                                            Address{"  http://example.com/  ", "http://example.com/"},
                                            Address{"mailto:someone@example.com", "mailto:someone@example.com"},
-                                           Address{"www.example.com", "http://www.example.com"}));
+                                           Address{"www.example.com", "http://www.example.com"}), testnames::PlainTestName());
 
 TEST_F(ShellOpenTest, OpensAnExistingDocument)
 {
@@ -103,7 +104,7 @@ TEST_P(ShellOpenMissing, IsFileNotFoundAndOpensNothing)
 
 INSTANTIATE_TEST_SUITE_P(Targets, ShellOpenMissing,
                          ::testing::Values("", "   ", "/no/such/file.txt", "no-such-notes.txt",
-                                           "file:///no/such/file.txt"));
+                                           "file:///no/such/file.txt"), testnames::PlainTestName());
 
 TEST_F(ShellOpenTest, AnUnknownVerbHasNoAssociation)
 {

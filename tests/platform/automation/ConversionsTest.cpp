@@ -1,5 +1,6 @@
 #include "automation/AutomationError.h"
 #include "automation/Conversions.h"
+#include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToDouble,
                                            TextCase{"12abc", std::nullopt}, TextCase{"1e", std::nullopt},
                                            TextCase{"-", std::nullopt}, TextCase{",5", std::nullopt},
                                            TextCase{"1 2", std::nullopt}, TextCase{"&H", std::nullopt},
-                                           TextCase{"&HG", std::nullopt}, TextCase{"&O8", std::nullopt}));
+                                           TextCase{"&HG", std::nullopt}, TextCase{"&O8", std::nullopt}), testnames::PlainTestName());
 
 TEST(TextToDoubleLocale, UsesTheLocaleSeparators)
 {
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeNumbers,
                                            WholeCase{-32768.5, -32768, std::nullopt},
                                            WholeCase{-32769, std::nullopt, std::nullopt},
                                            WholeCase{NAN, std::nullopt, std::nullopt},
-                                           WholeCase{INFINITY, std::nullopt, std::nullopt}));
+                                           WholeCase{INFINITY, std::nullopt, std::nullopt}), testnames::PlainTestName());
 
 TEST(LongNumbers, RangeOf32Bits)
 {

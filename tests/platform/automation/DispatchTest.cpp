@@ -3,6 +3,7 @@
 #include "automation/Dispatch.h"
 #include "automation/PropertyBag.h"
 #include "automation/StdFont.h"
+#include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"Double past 32 bits", Variant(4294967296.0), std::nullopt},
                       ColorCase{"Single 0xFFFFFFFF", Variant(4294967295.0f), std::nullopt},
                       ColorCase{"Text 0xFFFFFFFF", Variant(QStringLiteral("4294967295")), std::nullopt},
-                      ColorCase{"Double below Long", Variant(-2147483649.0), std::nullopt}));
+                      ColorCase{"Double below Long", Variant(-2147483649.0), std::nullopt}), testnames::PlainTestName());
 
 } // namespace

@@ -2,10 +2,18 @@
 // and on pieces of the format it parses.
 #include "system/ChmArchive.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+
+#include <csignal>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +23,35 @@ using sysapi::HelpContentsEntry;
 namespace {
 
 const QString kHelpFile = QStringLiteral(VEXLO_HELP_FILE);
+const QString kReaderProgram = QStringLiteral(VEXLO_CHM_READER);
+
+// What a read answered; `answered` stays false while it runs.
+struct ReadResult {
+    bool answered = false;
+    std::optional<ChmArchive> archive;
+};
+
+// Starts a read of `path` whose answer lands in `result`.
+void startRead(const QString& path, QObject* context, ReadResult& result)
+{
+    ChmArchive::read(path, context, [&result](std::optional<ChmArchive> archive) {
+        result.answered = true;
+        result.archive = std::move(archive);
+    });
+}
+
+// Reads `path` with the built reader program, running the event loop until
+// the answer comes.
+std::optional<ChmArchive> readArchive(const QString& path)
+{
+    ChmArchive::setReaderProgram(kReaderProgram);
+    QObject context;
+    ReadResult result;
+    startRead(path, &context, result);
+    while (!result.answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return std::move(result.archive);
+}
 
 std::vector<QString> contentsNames(const ChmArchive& archive)
 {
@@ -60,7 +97,7 @@ class BuiltHelpFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        archive = ChmArchive::open(kHelpFile);
+        archive = readArchive(kHelpFile);
         ASSERT_TRUE(archive) << "cannot read " << kHelpFile.toStdString();
     }
     std::optional<ChmArchive> archive;
@@ -136,10 +173,10 @@ TEST_F(BuiltHelpFileTest, ObjectsAreFoundWithoutRegardToCaseOrLeadingSlash)
 
 TEST(ChmArchiveTest, MissingOrEmptyFilesOpenNothing)
 {
-    EXPECT_FALSE(ChmArchive::open(QString()));
-    EXPECT_FALSE(ChmArchive::open(QStringLiteral("/nonexistent/Vexlo.chm")));
-    EXPECT_FALSE(ChmArchive::open(QStringLiteral("/")));
-    EXPECT_FALSE(ChmArchive::open(QStringLiteral("/dev/null")));
+    EXPECT_FALSE(readArchive(QString()));
+    EXPECT_FALSE(readArchive(QStringLiteral("/nonexistent/Vexlo.chm")));
+    EXPECT_FALSE(readArchive(QStringLiteral("/")));
+    EXPECT_FALSE(readArchive(QStringLiteral("/dev/null")));
 }
 
 // ------------------------------------------------------------ parsers
@@ -245,8 +282,6 @@ TEST(ChmPathTest, NormalisesTopicPaths)
 
 #include "DamagedHelpFiles.h"
 
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 TEST(ChmDamagedFileTest, DamagedCopiesOpenNothingOrStillReadableTopics)
 {
@@ -259,15 +294,12 @@ TEST(ChmDamagedFileTest, DamagedCopiesOpenNothingOrStillReadableTopics)
     int opened = 0;
     for (const helpfiles::DamagedFile& damaged : helpfiles::damagedCopies(bytes)) {
         const QString path = helpfiles::writeCase(QDir(folder.path()), index++, damaged);
-        QElapsedTimer timer;
-        timer.start();
-        const std::optional<ChmArchive> archive = ChmArchive::open(path);
+        const std::optional<ChmArchive> archive = readArchive(path);
         // Without a container there is nothing to read.
         if (damaged.name == QLatin1String("signature") || damaged.name.startsWith(QLatin1String("cut at "))
             || damaged.name.startsWith(QLatin1String("random "))) {
             EXPECT_FALSE(archive) << damaged.name.toStdString();
         }
-        EXPECT_LT(timer.elapsed(), ChmArchive::kReadTimeoutMs + 2000) << damaged.name.toStdString();
         if (!archive)
             continue;
         ++opened;
@@ -278,4 +310,95 @@ TEST(ChmDamagedFileTest, DamagedCopiesOpenNothingOrStillReadableTopics)
         EXPECT_FALSE(archive->title().isEmpty()) << damaged.name.toStdString();
     }
     RecordProperty("opened", opened);
+}
+
+// ------------------------------------------------------------ the reader program
+
+namespace {
+
+// A reader program that holds the read: it writes its process id to
+// "reader.pid" beside itself and then sleeps.
+QString hangingReader(const QTemporaryDir& folder)
+{
+    const QString program = QDir(folder.path()).filePath(QStringLiteral("hanging-reader"));
+    QFile script(program);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\necho $$ > \"$(dirname \"$0\")/reader.pid\"\nexec sleep 1000\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
+pid_t readerPid(const QTemporaryDir& folder)
+{
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("reader.pid")));
+    return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLongLong()) : 0;
+}
+
+bool processExists(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+class ChmReaderTest : public ::testing::Test {
+protected:
+    void TearDown() override { ChmArchive::setReaderProgram(QString()); }
+};
+
+} // namespace
+
+TEST_F(ChmReaderTest, TheFileIsReadByTheReaderProgramOnly)
+{
+    EXPECT_EQ(ChmArchive::readerProgram(), QCoreApplication::applicationDirPath() + QStringLiteral("/vexlo-chm-reader"));
+    ChmArchive::setReaderProgram(QStringLiteral("/nonexistent/vexlo-chm-reader"));
+    QObject context;
+    ReadResult result;
+    startRead(kHelpFile, &context, result);
+    while (!result.answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(result.archive) << "the file was read without the reader program";
+}
+
+// The reader may hang on a damaged file: the read answers nothing at its time
+// limit, the reader is killed, and the thread's events run all the while.
+TEST_F(ChmReaderTest, AHangingReaderEndsInNothingWhileTheEventLoopRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ChmArchive::setReaderProgram(hangingReader(folder), 500);
+    QObject context;
+    ReadResult result;
+    startRead(kHelpFile, &context, result);
+    EXPECT_FALSE(result.answered) << "the read answered before returning";
+
+    int ticksWhileReading = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!result.answered)
+            ++ticksWhileReading;
+    });
+    ticker.start(10);
+    while (!result.answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(result.archive);
+    EXPECT_GT(ticksWhileReading, 0) << "the event loop stood still while the reader ran";
+    const pid_t pid = readerPid(folder);
+    ASSERT_GT(pid, 0) << "the reader program never ran";
+    EXPECT_FALSE(processExists(pid)) << "the hanging reader was left running";
+}
+
+TEST_F(ChmReaderTest, AContextThatGoesStopsTheReaderAndNothingAnswers)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ChmArchive::setReaderProgram(hangingReader(folder), 60000);
+    ReadResult result;
+    auto context = std::make_unique<QObject>();
+    startRead(kHelpFile, context.get(), result);
+    for (QDeadlineTimer giveUp(30000); readerPid(folder) == 0 && !giveUp.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const pid_t pid = readerPid(folder);
+    ASSERT_GT(pid, 0) << "the reader program never ran";
+    context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result.answered);
+    EXPECT_FALSE(processExists(pid)) << "the reader outlived its context";
 }

@@ -1,4 +1,5 @@
 #include "system/CodePage.h"
+#include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CodePageMapping,
                                            Mapping{0x80, 0x20AC}, Mapping{0x81, 0x0081}, Mapping{0x8D, 0x008D},
                                            Mapping{0x8F, 0x008F}, Mapping{0x90, 0x0090}, Mapping{0x9D, 0x009D},
                                            Mapping{0x92, 0x2019}, Mapping{0x9F, 0x0178}, Mapping{0xA0, 0x00A0},
-                                           Mapping{0xE9, u'é'}, Mapping{0xFF, 0x00FF}));
+                                           Mapping{0xE9, u'é'}, Mapping{0xFF, 0x00FF}), testnames::PlainTestName());
 
 TEST(CodePage1252, CharactersOutsideThePageBecomeQuestionMarks)
 {

@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
@@ -40,11 +42,20 @@ protected:
         caller->setWindowTitle(QStringLiteral("Caller"));
         caller->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(caller.get()));
+        sysapi::ChmArchive::setReaderProgram(QStringLiteral(VEXLO_CHM_READER));
     }
 
+    void TearDown() override { sysapi::ChmArchive::setReaderProgram(QString()); }
+
+    // The viewer that the call shows, once the file has been read; nullptr
+    // when nothing shows.
     HelpViewer* open(const QString& path = kHelpFile)
     {
-        return qobject_cast<HelpViewer*>(sysapi::HtmlHelp(caller.get(), path, sysapi::HH_DISPLAY_TOPIC, 0));
+        if (QWidget* open = sysapi::HtmlHelp(caller.get(), path, sysapi::HH_DISPLAY_TOPIC, 0))
+            return qobject_cast<HelpViewer*>(open);
+        if (!QTest::qWaitFor([this] { return !sysapi::HtmlHelpReading(caller.get()); }, 60000))
+            return nullptr;
+        return caller->findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
     // The viewer takes the keyboard once the window system's activation has
@@ -147,7 +158,11 @@ TEST_F(HelpViewerTest, ASecondCallReusesTheOpenViewerAndEscClosesIt)
     QPointer<HelpViewer> first = open();
     ASSERT_TRUE(first);
     first->showTopic(QStringLiteral("/save.htm"));
-    HelpViewer* second = open();
+    // The open viewer answers at once, without reading the file again (a
+    // read could not succeed now).
+    sysapi::ChmArchive::setReaderProgram(QStringLiteral("/nonexistent/vexlo-chm-reader"));
+    HelpViewer* second = qobject_cast<HelpViewer*>(sysapi::HtmlHelp(caller.get(), kHelpFile, sysapi::HH_DISPLAY_TOPIC, 0));
+    EXPECT_FALSE(sysapi::HtmlHelpReading(caller.get()));
     EXPECT_EQ(second, first.data());
     EXPECT_EQ(second->currentTopic(), QStringLiteral("/welcome.htm"));
     HelpViewer* topic = open(kHelpFile + QStringLiteral("::/characters.htm"));
@@ -224,4 +239,40 @@ TEST_F(HelpViewerTest, TheTopicPaneTellsScreenReadersTheTopicAndTheLinkReached)
     EXPECT_TRUE(QTest::qWaitFor([&] { return description() == link.simplified() + QStringLiteral(" link"); }, 5000))
         << description().toStdString();
     EXPECT_EQ(pane->accessibleName(), QStringLiteral("Help topic"));
+}
+
+// The file is read by a program of its own while the window goes on: a
+// reader that hangs ends in nothing shown at its time limit, and the window's
+// timers run meanwhile. A second call during the read starts no other read.
+TEST_F(HelpViewerTest, AHangingReadShowsNothingAndTheWindowGoesOnMeanwhile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString reader = QDir(folder.path()).filePath(QStringLiteral("hanging-reader"));
+    QFile script(reader);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/runs\"\nexec sleep 1000\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    sysapi::ChmArchive::setReaderProgram(reader, 500);
+
+    const QSet<QWidget*> before = topLevelWidgets();
+    EXPECT_EQ(sysapi::HtmlHelp(caller.get(), kHelpFile, sysapi::HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_TRUE(sysapi::HtmlHelpReading(caller.get()));
+    EXPECT_EQ(sysapi::HtmlHelp(caller.get(), kHelpFile, sysapi::HH_DISPLAY_TOPIC, 0), nullptr);
+
+    int ticksWhileReading = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (sysapi::HtmlHelpReading(caller.get()))
+            ++ticksWhileReading;
+    });
+    ticker.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !sysapi::HtmlHelpReading(caller.get()); }, 60000));
+    EXPECT_GT(ticksWhileReading, 0) << "the window's timers stood still during the read";
+    EXPECT_EQ(caller->findChild<HelpViewer*>(), nullptr);
+    EXPECT_EQ(topLevelWidgets(), before);
+    QFile runs(QDir(folder.path()).filePath(QStringLiteral("runs")));
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly)) << "the reader program never ran";
+    EXPECT_EQ(runs.readAll(), QByteArray("started\n")) << "one read per file and window";
 }

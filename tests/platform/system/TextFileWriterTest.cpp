@@ -3,6 +3,7 @@
 #include "system/TextFileWriter.h"
 
 #include "automation/AutomationError.h"
+#include "support/PlainTestName.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); },
                   automation::ErrorNumber::PathNotFound},
         BadTarget{"a file as folder", [](const QString& f) { return f + QStringLiteral("/old.txt/x.txt"); },
-                  automation::ErrorNumber::PathNotFound}));
+                  automation::ErrorNumber::PathNotFound}), testnames::PlainTestName());
 
 TEST_F(TextFileWriterTest, AWriterDestroyedWithoutCommitLeavesTheOldFileAlone)
 {

@@ -1,6 +1,7 @@
 #include "system/WindowLookup.h"
 
 #include "X11TestDisplay.h"
+#include "support/PlainTestName.h"
 
 #include <unistd.h>
 
@@ -102,6 +103,6 @@ TEST_P(WindowLookupWithoutDisplay, FindsNothing)
 }
 
 // A display number nothing listens on, and a name that is no display name.
-INSTANTIATE_TEST_SUITE_P(Displays, WindowLookupWithoutDisplay, ::testing::Values(":65535", "not a display"));
+INSTANTIATE_TEST_SUITE_P(Displays, WindowLookupWithoutDisplay, ::testing::Values(":65535", "not a display"), testnames::PlainTestName());
 
 } // namespace

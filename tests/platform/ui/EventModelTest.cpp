@@ -149,11 +149,9 @@ TEST(EventModelEnding, EndingRejectsTheOpenDialogAndShowsNoMore)
 {
     QDialog open;
     QTimer::singleShot(30, &open, [] { ui::endWaits(); });
-    QTimer::singleShot(3000, &open, &QDialog::accept); // a safety net only
-    QElapsedTimer timer;
-    timer.start();
+    // A safety net only: the dialog ended by it would count as accepted.
+    QTimer::singleShot(30000, &open, &QDialog::accept);
     EXPECT_EQ(ui::runModal(open), QDialog::Rejected);
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(ui::waitsEnded());
 
     QDialog later;
