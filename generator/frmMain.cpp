@@ -14,6 +14,7 @@
 #include "services/SharedMemoryBlock.h"
 #include "system/CodePage.h"
 #include "system/HtmlHelp.h"
+#include "system/ProgramFolder.h"
 #include "system/TextFileWriter.h"
 #include "system/WindowLookup.h"
 #include "tarvo/TypeLibrary.h"
@@ -61,17 +62,6 @@ const char* const kNoPasswordYet = "No password has been generated yet. Click th
 // The companion program's main window.
 const char* const kCompanionWindowClass = "ThunderRT6FormDC";
 const char* const kCompanionWindowTitle = "Mirrak";
-
-// The folder of the running program as it is named now. Qt's
-// applicationDirPath() is worked out once; the kernel's link follows a
-// renamed or moved folder.
-QString currentProgramFolder()
-{
-    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    if (program.isEmpty())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(program).absolutePath();
-}
 
 bool hasLineBreak(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
@@ -288,7 +278,7 @@ void frmMain::cmdSave_Click()
 // moved since the last one.
 void frmMain::cmdHelp_Click()
 {
-    const QString path = currentProgramFolder() + QStringLiteral("/") + QStringLiteral("Vexlo.chm");
+    const QString path = sysapi::programFolder() + QStringLiteral("/") + QStringLiteral("Vexlo.chm");
     sysapi::HtmlHelp(m_window.data(), path, sysapi::HH_DISPLAY_TOPIC, 0);
 }
 

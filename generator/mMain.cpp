@@ -8,6 +8,7 @@
 
 #include "automation/AutomationError.h"
 #include "system/CoreDumps.h"
+#include "system/ProgramFolder.h"
 #include "system/TerminationSignals.h"
 #include "ui/Dialogs.h"
 #include "ui/EventModel.h"
@@ -147,7 +148,7 @@ int Main(int argc, char** argv)
     });
     const int exitCode = QApplication::exec();
     // A copied password stays on the clipboard after the program has ended.
-    ui::handOverClipboard(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kClipboardKeeper));
+    ui::handOverClipboard(sysapi::programFolder() + u'/' + QLatin1String(kClipboardKeeper));
     return exitCode;
 }
 

@@ -1,6 +1,7 @@
 #include "system/ChmArchive.h"
 
 #include "system/CodePage.h"
+#include "system/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -482,7 +483,7 @@ QString ChmArchive::readerProgram()
     const QString& program = readerSettings().program;
     if (!program.isEmpty())
         return program;
-    return QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kReaderProgram);
+    return programFolder() + u'/' + QLatin1String(kReaderProgram);
 }
 
 void ChmArchive::setReaderProgram(const QString& program, int timeoutMs)
