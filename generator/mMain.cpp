@@ -81,8 +81,17 @@ void endProgram(QObject* context)
 int Main(int argc, char** argv)
 {
     ui::FontPreparation fonts; // meanwhile, on another core
+    // Natively or through Xwayland, by what the Wayland compositor offers;
+    // a QT_QPA_PLATFORM of the user's wins. Only this process is told: the
+    // programs it starts choose for themselves.
+    const QByteArray platform = ui::preferredPlatform();
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
     fonts.wait();
+    ui::initSecretClipboard(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kClipboardKeeper));
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLO_VERSION));
     QApplication::setWindowIcon(programIcon());
@@ -144,7 +153,10 @@ int Main(int argc, char** argv)
     });
     const int exitCode = QApplication::exec();
     // A copied password stays on the clipboard after the program has ended.
-    ui::handOverClipboard(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kClipboardKeeper));
+    // When it cannot, the user learns why from the program's log.
+    QString reason;
+    if (ui::handOverClipboard(&reason) == ui::HandOver::Failed)
+        qWarning("Vexlo: the copied password could not stay on the clipboard after Vexlo ended: %s", qPrintable(reason));
     return exitCode;
 }
 
