@@ -221,23 +221,20 @@ class Nested(Compositor):
         self.wayland_display = path
         return None
 
-    def find_xwayland(self):
-        # The compositor picks Xwayland's display number itself; the test
-        # runs alone in its network and mount namespace (scripts/test-desktops).
-        before = set(glob.glob("/tmp/.X11-unix/X*"))
-        del before
-        return None
-
     def press(self, keys):
         outer = os.environ["DISPLAY"]
         window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", self.window_name],
-                                env={"DISPLAY": outer, "PATH": os.environ["PATH"]},
+                                env=self.outer_environment(),
                                 capture_output=True, text=True).stdout.split()
         for key in keys:
             command = ["xdotool"]
             if window:
                 command += ["windowfocus", "--sync", window[0]]
-            subprocess.run(command + ["key", key], env={"DISPLAY": outer, "PATH": os.environ["PATH"]}, timeout=10)
+            subprocess.run(command + ["key", key], env=self.outer_environment(), timeout=10)
+
+    def outer_environment(self):
+        return {"DISPLAY": os.environ["DISPLAY"], "XAUTHORITY": os.environ.get("XAUTHORITY", ""),
+                "PATH": os.environ["PATH"]}
 
     def common_environment(self, runtime):
         return {
@@ -246,6 +243,7 @@ class Nested(Compositor):
             "XDG_CONFIG_HOME": os.path.join(self.folder, "config"),
             "XDG_RUNTIME_DIR": runtime,
             "DISPLAY": os.environ["DISPLAY"],
+            "XAUTHORITY": os.environ.get("XAUTHORITY", ""),
             "DBUS_SESSION_BUS_ADDRESS": os.environ.get("DBUS_SESSION_BUS_ADDRESS", ""),
         }
 
@@ -578,6 +576,9 @@ def main():
                     forced_native(arguments, compositor)
         finally:
             compositor.stop()
+            if failures and getattr(compositor, "log", None):
+                print("--- the end of %s's log:" % compositor.name)
+                print(open(compositor.log.name, errors="replace").read()[-3000:], flush=True)
     if failures:
         print("%d check(s) failed" % len(failures), flush=True)
         return 1
