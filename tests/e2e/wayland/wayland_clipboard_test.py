@@ -273,11 +273,25 @@ class Kwin(Nested):
         return self.wait_for_xwayland()
 
     def wait_for_xwayland(self):
-        displays = wait_until(lambda: [path for path in glob.glob("/tmp/.X11-unix/X*")
-                                       if ":" + path.rsplit("X", 1)[1] != os.environ["DISPLAY"]], timeout=10)
-        if displays:
-            self.x_display = ":" + sorted(displays)[-1].rsplit("X", 1)[1]
+        # The compositor picks Xwayland's display itself (the lowest free
+        # number; the test runs in a namespace of its own, scripts/test-desktops)
+        # and writes its authority file into its runtime folder.
+        outer = int(os.environ["DISPLAY"].lstrip(":").split(".")[0])
+        numbers = wait_until(lambda: sorted(int(path.rsplit("X", 1)[1]) for path in glob.glob("/tmp/.X11-unix/X*")
+                                            if int(path.rsplit("X", 1)[1]) != outer), timeout=10)
+        if numbers:
+            self.x_display = ":%d" % numbers[0]
+        runtime = os.path.dirname(self.wayland_display)
+        authorities = glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")) + \
+            glob.glob(os.path.join(runtime, "xauth_*"))
+        self.x_authority = authorities[0] if authorities else None
         return None
+
+    def client_environment(self):
+        environment = super().client_environment()
+        if getattr(self, "x_authority", None):
+            environment["XAUTHORITY"] = self.x_authority
+        return environment
 
 
 class Mutter(Kwin):
