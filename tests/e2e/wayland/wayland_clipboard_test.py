@@ -126,6 +126,8 @@ class Compositor:
 
     name = ""
     has_data_control = False
+    # Weston's Xwayland bridge passes the text alone to Wayland programs.
+    wayland_sees_hint = True
 
     def __init__(self, folder):
         self.folder = folder
@@ -316,6 +318,7 @@ class Mutter(Kwin):
 class Weston(Kwin):
     name = "weston"
     has_data_control = False
+    wayland_sees_hint = False
     needs = ["weston", "xdotool"]
     window_name = "Weston Compositor"
 
@@ -490,8 +493,11 @@ def copy_then_end(arguments, compositor, ending):
         check("could not stay on the clipboard" not in session.log(), "Vexlo reports no failed hand-over")
         check(clipboard.paste() == password, "after the end wl-paste reads the password")
         types = clipboard.types()
-        check(HINT in types, "the type list carries the hint: " + " ".join(types))
-        check(clipboard.paste(HINT) == "secret", "the hint reads secret")
+        if compositor.wayland_sees_hint:
+            check(HINT in types, "the type list carries the hint: " + " ".join(types))
+            check(clipboard.paste(HINT) == "secret", "the hint reads secret")
+        else:
+            print("the type list (the bridge drops the hint): " + " ".join(types), flush=True)
         found = keepers(arguments, compositor)
         check(len(found) == 1, "one keeper serves the clipboard: %s" % found)
         check(clipboard.copy("taken by another program"), "wl-copy takes the clipboard")
