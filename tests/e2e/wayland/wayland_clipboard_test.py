@@ -456,7 +456,8 @@ def end_vexlo(session, compositor, ending):
     call = session.start_call("Terminate") if ending == "Terminate" else None
     # The question comes when it comes; until then Alt+N only toggles a
     # check box of the main window.
-    while ending != "SIGTERM" and session.vexlo.poll() is None and (call is None or call.poll() is None):
+    deadline = time.monotonic() + TIMEOUT
+    while ending != "SIGTERM" and time.monotonic() < deadline and session.vexlo.poll() is None and (call is None or call.poll() is None):
         compositor.press(["alt+n"])
         if wait_until(lambda: session.vexlo.poll() is not None or (call is not None and call.poll() is not None),
                       timeout=1.0):
