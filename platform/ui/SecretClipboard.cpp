@@ -17,8 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <optional>
+#include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,25 @@ bool writeAll(int descriptor, const QByteArray& bytes)
         written += result;
     }
     return true;
+}
+
+// A keeper that ends before it has read the text must not end this
+// program with SIGPIPE.
+bool writeToKeeper(int descriptor, const QByteArray& bytes)
+{
+    sigset_t pipeSignal;
+    sigset_t previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    const bool written = writeAll(descriptor, bytes);
+    if (!written) {
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &noWait) > 0) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
 }
 
 // How long the keeper may take to own the clipboard.
@@ -168,10 +188,11 @@ KeeperStart startKeeper(const QStringList& arguments, const QByteArray& text)
 
     KeeperStart result;
     if (spawned != 0) {
-        result.reason = QStringLiteral("the keeper %1 could not start: %2").arg(state.program, QString::fromLocal8Bit(std::strerror(spawned)));
+        result.reason = QStringLiteral("the keeper %1 could not start: %2")
+                            .arg(state.program, QString::fromLocal8Bit(std::strerror(spawned)));
     } else {
         state.started << pid;
-        const bool sent = writeAll(toKeeper[1], text);
+        const bool sent = writeToKeeper(toKeeper[1], text);
         ::close(toKeeper[1]);
         toKeeper[1] = -1;
         const QByteArray answer = sent ? readAnswer(fromKeeper[0], kKeeperAnswerMs) : QByteArray();
@@ -182,8 +203,6 @@ KeeperStart startKeeper(const QStringList& arguments, const QByteArray& text)
                 result.reason = QString::fromUtf8(answer.mid(8));
             else
                 result.reason = QStringLiteral("the keeper did not take the clipboard");
-        } else {
-            result.reason.clear();
         }
         if (result.ready && arguments.contains(QStringLiteral("--data-control")))
             state.dataControlKeeper = pid;

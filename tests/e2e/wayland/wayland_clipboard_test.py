@@ -165,6 +165,11 @@ class Compositor:
     def press(self, keys):
         raise NotImplementedError
 
+    def wait_for_windows(self, count, timeout):
+        """Waits for `count` windows titled like Vexlo's where the
+        compositor can tell; elsewhere just for the time."""
+        time.sleep(timeout)
+
 
 class Sway(Compositor):
     name = "sway"
@@ -211,6 +216,27 @@ class Sway(Compositor):
                 arguments = ["-k", key]
             subprocess.run(["wtype"] + arguments, env=self.client_environment(), timeout=10,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+    def windows(self):
+        result = subprocess.run(["swaymsg", "-s", self.ipc, "-t", "get_tree"], capture_output=True, text=True,
+                                timeout=10)
+        found = []
+
+        def walk(node):
+            if node.get("name") == "Vexlo 1.1":
+                found.append(node["id"])
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        try:
+            walk(json.loads(result.stdout))
+        except ValueError:
+            pass
+        return found
+
+    def wait_for_windows(self, count, timeout):
+        wait_until(lambda: len(self.windows()) >= count, timeout=timeout)
 
 
 class Nested(Compositor):
@@ -451,17 +477,22 @@ def end_vexlo(session, compositor, ending):
     is answered No. True once Vexlo has ended."""
     if ending == "SIGTERM":
         session.vexlo.send_signal(signal.SIGTERM)
-    elif ending == "Close":
-        compositor.press(["Escape"])
     call = session.start_call("Terminate") if ending == "Terminate" else None
-    # The question comes when it comes; until then Alt+N only toggles a
+
+    def ended():
+        return session.vexlo.poll() is not None or (call is not None and call.poll() is not None)
+
+    # A key can reach the window before it has the keyboard, so each round
+    # asks again: Esc (Close) brings the question, or cancels one whose
+    # answer was lost; Alt+N answers it, and before it comes only toggles a
     # check box of the main window.
     deadline = time.monotonic() + TIMEOUT
-    while ending != "SIGTERM" and time.monotonic() < deadline and session.vexlo.poll() is None and (call is None or call.poll() is None):
+    while ending != "SIGTERM" and not ended() and time.monotonic() < deadline:
+        if ending == "Close":
+            compositor.press(["Escape"])
+            compositor.wait_for_windows(2, timeout=1.0)
         compositor.press(["alt+n"])
-        if wait_until(lambda: session.vexlo.poll() is not None or (call is not None and call.poll() is not None),
-                      timeout=1.0):
-            break
+        wait_until(ended, timeout=1.0)
     try:
         session.vexlo.wait(TIMEOUT)
     except subprocess.TimeoutExpired:
