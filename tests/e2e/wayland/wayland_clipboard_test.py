@@ -28,7 +28,8 @@ serial then):
     list carries x-kde-passwordManagerHint, one keeper serves it; wl-copy
     takes the clipboard and no keeper is left;
   - (sway) a second Copy leaves one keeper; a keeper whose offer cannot be
-    made reports "failed:" with the reason.
+    made reports "failed:" with the reason; a Vexlo whose keeper is missing
+    fails Copy with 521 and the reason, and leaves the clipboard as it was.
   - (--forced-native) Vexlo forced natively with QT_QPA_PLATFORM=wayland on
     a compositor without data-control: Copy before input fails with 521.
 
@@ -573,6 +574,27 @@ def refused_keeper(arguments, compositor):
     check(result.stdout.startswith(b"failed: "), "the keeper says why: %r" % result.stdout)
 
 
+def keeper_missing(arguments, compositor):
+    print("--- %s: Vexlo without its keeper" % compositor.name, flush=True)
+    # A copy of the program in a folder without vexlo-clipboard beside it,
+    # as a damaged installation has it.
+    folder = tempfile.mkdtemp(dir=arguments.folder)
+    program = os.path.join(folder, "vexlo")
+    shutil.copy(arguments.vexlo, program)
+    session = Session(compositor, program, arguments.folder)
+    clipboard = Clipboard(session.environment)
+    try:
+        check(clipboard.copy("held by another program"), "another program holds the clipboard")
+        if not check(session.start_vexlo(), "Vexlo serves its automation object"):
+            return
+        ok, reply = session.call("Copy")
+        check(not ok and "E521" in reply and "could not start" in reply, "Copy fails with 521 and says why: " + reply)
+        check(clipboard.paste() == "held by another program", "the clipboard is left as it was")
+    finally:
+        clipboard.stop_copiers()
+        session.stop()
+
+
 def forced_native(arguments, compositor):
     print("--- %s: forced natively with QT_QPA_PLATFORM=wayland" % compositor.name, flush=True)
     session = Session(compositor, arguments.vexlo, arguments.folder, platform="wayland")
@@ -624,6 +646,7 @@ def main():
                     copy_twice(arguments, compositor)
                 if kind is Sway:
                     refused_keeper(arguments, compositor)
+                    keeper_missing(arguments, compositor)
                 if arguments.forced_native:
                     forced_native(arguments, compositor)
         finally:
