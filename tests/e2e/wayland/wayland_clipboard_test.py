@@ -206,7 +206,18 @@ class Sway(Compositor):
         self.wayland_display = [path for path in glob.glob(os.path.join(runtime, "wayland-*"))
                                 if not path.endswith(".lock")][0]
         self.ipc = glob.glob(os.path.join(runtime, "sway-ipc.*"))[0]
+        # The seat has no keyboard of its own. A virtual keyboard that stays
+        # gives it one before Vexlo starts, so Vexlo's keyboard is bound when
+        # keys come (each wtype run below adds its own for a moment).
+        self.keyboard = subprocess.Popen(["wtype", "-s", "3600000"], env=self.client_environment(),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return None
+
+    def stop(self):
+        if getattr(self, "keyboard", None):
+            self.keyboard.kill()
+            self.keyboard.wait()
+        super().stop()
 
     def press(self, keys):
         for key in keys:
@@ -215,7 +226,7 @@ class Sway(Compositor):
                 arguments = ["-M", modifier, "-k", name, "-m", modifier]
             else:
                 arguments = ["-k", key]
-            subprocess.run(["wtype"] + arguments, env=self.client_environment(), timeout=10,
+            subprocess.run(["wtype", "-s", "100"] + arguments, env=self.client_environment(), timeout=10,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
