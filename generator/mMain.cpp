@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace mMain {
 namespace {
@@ -80,16 +82,19 @@ void endProgram(QObject* context)
 
 int Main(int argc, char** argv)
 {
-    ui::FontPreparation fonts; // meanwhile, on another core
     // Natively or through Xwayland, by what the Wayland compositor offers;
-    // a QT_QPA_PLATFORM of the user's wins. Only this process is told: the
-    // programs it starts choose for themselves.
-    const QByteArray platform = ui::preferredPlatform();
+    // a QT_QPA_PLATFORM of the user's wins. Qt is told through its own
+    // "-platform" argument: the environment, which the programs Vexlo starts
+    // inherit, stays as it was.
+    QByteArray platform = ui::preferredPlatform();
+    QByteArray platformOption = QByteArrayLiteral("-platform");
+    std::vector<char*> arguments(argv, argv + argc);
     if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform);
-    QApplication app(argc, argv);
-    if (!platform.isEmpty())
-        qunsetenv("QT_QPA_PLATFORM");
+        arguments.insert(arguments.begin() + std::min(argc, 1), {platformOption.data(), platform.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    ui::FontPreparation fonts; // meanwhile, on another core
+    QApplication app(argumentCount, arguments.data());
     fonts.wait();
     ui::initSecretClipboard(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kClipboardKeeper));
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
