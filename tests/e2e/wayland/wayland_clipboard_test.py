@@ -520,7 +520,8 @@ def copy_then_end(arguments, compositor, ending):
         check(clipboard.copy("held by another program"), "another program holds the clipboard")
         if not check(session.start_vexlo(), "Vexlo serves its automation object"):
             return
-        print("Vexlo runs %s" % ("natively" if session.runs_natively() else "through Xwayland"), flush=True)
+        native = session.runs_natively()
+        print("Vexlo runs %s" % ("natively" if native else "through Xwayland"), flush=True)
         ok, reply = session.call("Generate")
         if not check(ok, "Generate: " + reply):
             return
@@ -535,7 +536,13 @@ def copy_then_end(arguments, compositor, ending):
         check(end_vexlo(session, compositor, ending), "Vexlo ended after " + ending)
         check(session.vexlo.returncode == 0, "Vexlo's exit code is 0 (%s)" % session.vexlo.returncode)
         check("could not stay on the clipboard" not in session.log(), "Vexlo reports no failed hand-over")
-        check(clipboard.paste() == password, "after the end wl-paste reads the password")
+        if native:
+            check(clipboard.paste() == password, "after the end wl-paste reads the password")
+        else:
+            # The compositor's Xwayland bridge takes the keeper's X11
+            # selection over after the keeper has it: a moment later.
+            check(wait_until(lambda: clipboard.paste() == password, timeout=5),
+                  "after the end wl-paste reads the password (through the Xwayland bridge)")
         types = clipboard.types()
         if compositor.wayland_sees_hint:
             check(HINT in types, "the type list carries the hint: " + " ".join(types))
