@@ -20,9 +20,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace mMain {
 namespace {
@@ -84,9 +86,21 @@ int Main(int argc, char** argv)
 {
     // Passwords pass through this process's memory: no core file, no gcore.
     sysapi::forbidCoreDumps();
+    // Natively or through Xwayland, by what the Wayland compositor offers;
+    // a QT_QPA_PLATFORM of the user's wins. Qt is told through its own
+    // "-platform" argument: the environment, which the programs Vexlo starts
+    // inherit, stays as it was.
+    QByteArray platform = ui::preferredPlatform();
+    QByteArray platformOption = QByteArrayLiteral("-platform");
+    std::vector<char*> arguments(argv, argv + argc);
+    if (!platform.isEmpty())
+        arguments.insert(arguments.begin() + std::min(argc, 1), {platformOption.data(), platform.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
     ui::FontPreparation fonts; // meanwhile, on another core
-    QApplication app(argc, argv);
+    QApplication app(argumentCount, arguments.data());
     fonts.wait();
+    ui::initSecretClipboard(sysapi::programFolder() + u'/' + QLatin1String(kClipboardKeeper));
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLO_VERSION));
     QApplication::setWindowIcon(programIcon());
@@ -148,7 +162,10 @@ int Main(int argc, char** argv)
     });
     const int exitCode = QApplication::exec();
     // A copied password stays on the clipboard after the program has ended.
-    ui::handOverClipboard(sysapi::programFolder() + u'/' + QLatin1String(kClipboardKeeper));
+    // When it cannot, the user learns why from the program's log.
+    QString reason;
+    if (ui::handOverClipboard(&reason) == ui::HandOver::Failed)
+        qWarning("Vexlo: the copied password could not stay on the clipboard after Vexlo ended: %s", qPrintable(reason));
     return exitCode;
 }
 

@@ -46,6 +46,7 @@ const std::map<int, const char*>& descriptions()
         {440, "Automation error"},
         {449, "Argument not optional"},
         {450, "Wrong number of arguments or invalid property assignment"},
+        {521, "Can't open Clipboard"},
     };
     return table;
 }

@@ -36,6 +36,7 @@ inline constexpr int CannotCreateObject = 429;
 inline constexpr int NotSupported = 438;
 inline constexpr int ArgumentNotOptional = 449;
 inline constexpr int WrongNumberOfArguments = 450;
+inline constexpr int CantOpenClipboard = 521;
 } // namespace ErrorNumber
 
 // The standard description of an error number ("Overflow" for 6), or
