@@ -30,6 +30,19 @@ QStringList asNobody(const QString& program, const QStringList& arguments)
            + arguments;
 }
 
+// Whether another user can start the program: every folder above it must let
+// others pass (a checkout under a private home folder does not).
+bool othersCanStart(const QString& program)
+{
+    for (QFileInfo folder(QFileInfo(program).absolutePath());; folder = QFileInfo(folder.absolutePath())) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder.absoluteFilePath()).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return false;
+        if (folder.isRoot())
+            return true;
+    }
+}
+
 uid_t ownerOf(const QString& path)
 {
     struct stat status {};
@@ -45,6 +58,10 @@ protected:
         for (const char* tool : {"setpriv", "gcore", "gdb"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+        for (const char* path : {VEXLO_PROGRAM, VEXLO_CLIPBOARD_KEEPER}) {
+            if (!othersCanStart(QString::fromLocal8Bit(path)))
+                GTEST_SKIP() << "another user cannot reach " << path << ": a folder above it is closed to others";
         }
         ASSERT_TRUE(folder.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
