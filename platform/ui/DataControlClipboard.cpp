@@ -146,11 +146,13 @@ class ProtocolSession : public DataControlSelection::Session {
 public:
     ProtocolSession(wl_display* display, const Globals& globals) : m_display(display)
     {
-        m_registry = globals.registry;
         const uint32_t managerName = std::is_same_v<P, ExtProtocol> ? globals.extName : globals.wlrName;
         // Version 1 has everything the clipboard needs.
-        m_manager = static_cast<typename P::Manager*>(wl_registry_bind(m_registry, managerName, P::manager(), 1));
-        m_seat = static_cast<wl_seat*>(wl_registry_bind(m_registry, globals.seatName, &wl_seat_interface, 1));
+        m_manager = static_cast<typename P::Manager*>(wl_registry_bind(globals.registry, managerName, P::manager(), 1));
+        m_seat = static_cast<wl_seat*>(wl_registry_bind(globals.registry, globals.seatName, &wl_seat_interface, 1));
+        // The bound objects outlive the registry; keeping it would let a later
+        // announcement reach the caller's Globals after they are gone.
+        wl_registry_destroy(globals.registry);
         m_device = P::getDevice(m_manager, m_seat);
         P::listen(m_device, &kDeviceListener, this);
     }
@@ -168,7 +170,6 @@ public:
         P::destroy(m_device);
         wl_seat_destroy(m_seat);
         P::destroy(m_manager);
-        wl_registry_destroy(m_registry);
         wl_display_disconnect(m_display);
     }
 
@@ -248,7 +249,6 @@ private:
     static constexpr typename P::SourceListener kSourceListener{&onSend, &onCancelled};
 
     wl_display* m_display;
-    wl_registry* m_registry = nullptr;
     typename P::Manager* m_manager = nullptr;
     wl_seat* m_seat = nullptr;
     typename P::Device* m_device = nullptr;
