@@ -231,6 +231,14 @@ protected:
     }
 };
 
+// Qt sends the serial of the last input in one of this program's windows;
+// the compositor honours it only while that window still has the focus.
+bool mayTakeWaylandSelection()
+{
+    return keeperState().inputSeen && QGuiApplication::focusWindow() != nullptr
+        && QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
 } // namespace
 
 void initSecretClipboard(const QString& keeperProgram)
@@ -249,10 +257,11 @@ void setSecretClipboardText(const QString& text)
         // This program's own selection, if any, has been replaced.
         return;
     }
-    if (isWayland() && !keeperState().inputSeen)
+    if (isWayland() && !mayTakeWaylandSelection())
         automation::raiseError(automation::ErrorNumber::CantOpenClipboard,
                                QStringLiteral("Can't open Clipboard: the Wayland compositor lets a program set the "
-                                              "clipboard only after a key press or click in its window"));
+                                              "clipboard only while it has the keyboard focus, after a key press or "
+                                              "click in its window"));
     QGuiApplication::clipboard()->setMimeData(secretMimeData(text), QClipboard::Clipboard);
 }
 
