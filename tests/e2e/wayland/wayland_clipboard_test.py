@@ -20,9 +20,10 @@ own, and Vexlo in the mode it picks there by default (no QT_QPA_PLATFORM).
 Cases, each with another program (wl-copy) holding the clipboard first and
 no key pressed before the copy (Qt sets a Wayland selection with no input
 serial then):
-  - Generate, automation Copy: the call succeeds and wl-paste reads the
-    password at once, or the call fails with error 521 and the clipboard is
-    left as it was;
+  - Generate, automation Copy: where data-control is offered the call
+    succeeds and wl-paste reads the password at once; elsewhere it succeeds
+    and wl-paste reads it, or the call fails with error 521 and the clipboard
+    is left as it was;
   - then Close (Esc), Terminate or SIGTERM, the unsaved-password question
     answered No: after Vexlo has ended wl-paste reads the password, the type
     list carries x-kde-passwordManagerHint, one keeper serves it; wl-copy
@@ -527,7 +528,11 @@ def copy_then_end(arguments, compositor, ending):
             return
         password = parse_string(reply)
         ok, reply = session.call("Copy")
-        if not ok:
+        if compositor.has_data_control:
+            # Natively with data-control the keeper needs neither focus nor input.
+            if not check(ok, "Copy succeeds where data-control is offered: " + reply):
+                return
+        elif not ok:
             check("E521" in reply and clipboard.paste() == "held by another program",
                   "a Copy that cannot set the clipboard fails with 521 and leaves it: " + reply)
             return
