@@ -22,8 +22,8 @@ no key pressed before the copy (Qt sets a Wayland selection with no input
 serial then):
   - Generate, automation Copy: where data-control is offered the call
     succeeds and wl-paste reads the password at once; elsewhere it succeeds
-    and wl-paste reads it, or the call fails with error 521 and the clipboard
-    is left as it was;
+    and wl-paste reads it (through Xwayland a moment later), or the call
+    fails with error 521 and the clipboard is left as it was;
   - then Close (Esc), Terminate or SIGTERM, the unsaved-password question
     answered No: after Vexlo has ended wl-paste reads the password, the type
     list carries x-kde-passwordManagerHint, one keeper serves it; wl-copy
@@ -537,7 +537,13 @@ def copy_then_end(arguments, compositor, ending):
                   "a Copy that cannot set the clipboard fails with 521 and leaves it: " + reply)
             return
         check(parse_string(reply) == password, "Copy returns the password")
-        check(clipboard.paste() == password, "the clipboard holds the password when Copy returns")
+        if native:
+            check(clipboard.paste() == password, "the clipboard holds the password when Copy returns")
+        else:
+            # The compositor's Xwayland bridge takes Vexlo's X11 selection
+            # over after Copy has returned: a moment later.
+            check(wait_until(lambda: clipboard.paste() == password, timeout=5),
+                  "wl-paste reads the password after Copy (through the Xwayland bridge)")
         check(end_vexlo(session, compositor, ending), "Vexlo ended after " + ending)
         check(session.vexlo.returncode == 0, "Vexlo's exit code is 0 (%s)" % session.vexlo.returncode)
         check("could not stay on the clipboard" not in session.log(), "Vexlo reports no failed hand-over")
