@@ -29,8 +29,9 @@ serial then):
     list carries x-kde-passwordManagerHint, one keeper serves it; wl-copy
     takes the clipboard and no keeper is left;
   - (sway) a second Copy leaves one keeper; a keeper whose offer cannot be
-    made reports "failed:" with the reason; a Vexlo whose keeper is missing
-    fails Copy with 521 and the reason, and leaves the clipboard as it was.
+    made reports "failed:" with the reason; a Vexlo whose keeper is missing,
+    or answers "failed:", fails Copy with 521 and the reason, and leaves the
+    clipboard as it was.
   - (--forced-native) Vexlo forced natively with QT_QPA_PLATFORM=wayland on
     a compositor without data-control: Copy before input fails with 521.
 
@@ -603,13 +604,24 @@ def refused_keeper(arguments, compositor):
     check(result.stdout.startswith(b"failed: "), "the keeper says why: %r" % result.stdout)
 
 
-def keeper_missing(arguments, compositor):
-    print("--- %s: Vexlo without its keeper" % compositor.name, flush=True)
-    # A copy of the program in a folder without vexlo-clipboard beside it,
-    # as a damaged installation has it.
+# The keeper beside a copy of the program: none, as a damaged installation
+# has it, or a stub that answers as a keeper whose offer was refused.
+KEEPER_CASES = [
+    ("Vexlo without its keeper", None, "could not start"),
+    ("Vexlo whose keeper answers failed", "#!/bin/sh\ncat >/dev/null\necho 'failed: test reason'\n", "test reason"),
+]
+
+
+def keeper_fails(arguments, compositor, title, keeper_script, reason):
+    print("--- %s: %s" % (compositor.name, title), flush=True)
     folder = tempfile.mkdtemp(dir=arguments.folder)
     program = os.path.join(folder, "vexlo")
     shutil.copy(arguments.vexlo, program)
+    if keeper_script:
+        keeper = os.path.join(folder, "vexlo-clipboard")
+        with open(keeper, "w") as file:
+            file.write(keeper_script)
+        os.chmod(keeper, 0o755)
     session = Session(compositor, program, arguments.folder)
     clipboard = Clipboard(session.environment)
     try:
@@ -617,7 +629,7 @@ def keeper_missing(arguments, compositor):
         if not check(session.start_vexlo(), "Vexlo serves its automation object"):
             return
         ok, reply = session.call("Copy")
-        check(not ok and "E521" in reply and "could not start" in reply, "Copy fails with 521 and says why: " + reply)
+        check(not ok and "E521" in reply and reason in reply, "Copy fails with 521 and says why: " + reply)
         check(clipboard.paste() == "held by another program", "the clipboard is left as it was")
     finally:
         clipboard.stop_copiers()
@@ -675,7 +687,8 @@ def main():
                     copy_twice(arguments, compositor)
                 if kind is Sway:
                     refused_keeper(arguments, compositor)
-                    keeper_missing(arguments, compositor)
+                    for title, keeper_script, reason in KEEPER_CASES:
+                        keeper_fails(arguments, compositor, title, keeper_script, reason)
                 if arguments.forced_native:
                     forced_native(arguments, compositor)
         finally:
