@@ -118,6 +118,13 @@ void writeWithin(int descriptor, const QByteArray& bytes, int milliseconds)
 
 } // namespace
 
+void wipeBytes(QByteArray& bytes)
+{
+    if (bytes.isDetached())
+        ::explicit_bzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    bytes.clear();
+}
+
 DataControlProtocol offeredDataControl()
 {
     wl_display* display = wl_display_connect(nullptr);
@@ -160,7 +167,7 @@ public:
     ~ProtocolSession() override
     {
         for (ClipboardFormat& format : m_formats)
-            format.data.fill('\0');
+            wipeBytes(format.data);
         if (m_primaryOffer && m_primaryOffer != m_selectionOffer)
             P::destroy(m_primaryOffer);
         if (m_selectionOffer)

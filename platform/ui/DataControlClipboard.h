@@ -18,6 +18,11 @@ enum class DataControlProtocol { None, Wlr, Ext };
 // offers, ext before wlr; None when it offers neither or nobody answers.
 DataControlProtocol offeredDataControl();
 
+// Overwrites the bytes in the buffer that holds them, then empties the
+// array. A buffer that other arrays still share is only let go: writing
+// through this array would wipe a fresh copy. The last holder wipes it.
+void wipeBytes(QByteArray& bytes);
+
 // One form of the offered data: a MIME type and its bytes.
 struct ClipboardFormat {
     QByteArray mimeType;
@@ -35,7 +40,8 @@ public:
 
     // Offers the formats as the seat's selection and waits for the
     // compositor's answer. True once the compositor has made the offer the
-    // selection; false with the reason when it refused it or cannot.
+    // selection; false with the reason when it refused it or cannot. The
+    // bytes are wiped when the selection ends, where no one else holds them.
     bool take(QList<ClipboardFormat> formats, QString* error);
 
     // Serves the formats until another client takes the selection (true)

@@ -251,7 +251,9 @@ void initSecretClipboard(const QString& keeperProgram)
 void setSecretClipboardText(const QString& text)
 {
     if (copiesThroughKeeper()) {
-        const KeeperStart keeper = startKeeper({QStringLiteral("--data-control")}, text.toUtf8());
+        QByteArray utf8 = text.toUtf8();
+        const KeeperStart keeper = startKeeper({QStringLiteral("--data-control")}, utf8);
+        wipeBytes(utf8);
         if (!keeper.ready)
             automation::raiseError(automation::ErrorNumber::CantOpenClipboard, QStringLiteral("Can't open Clipboard: %1").arg(keeper.reason));
         // This program's own selection, if any, has been replaced.
@@ -288,7 +290,9 @@ HandOver handOverClipboard(QString* reason)
         }
         platform = QStringLiteral("xcb");
     }
-    const KeeperStart keeper = startKeeper({QStringLiteral("-platform"), platform}, data->text().toUtf8());
+    QByteArray utf8 = data->text().toUtf8();
+    const KeeperStart keeper = startKeeper({QStringLiteral("-platform"), platform}, utf8);
+    wipeBytes(utf8);
     if (keeper.ready)
         return HandOver::Kept;
     *reason = keeper.reason;
@@ -330,7 +334,9 @@ int keepThroughDataControl(QByteArray text)
     DataControlSelection selection;
     QString error;
     const bool taken = selection.take(secretFormats(text), &error);
-    text.fill('\0');
+    // From here the selection's formats alone hold the text; the last of
+    // them wipes it when the selection ends.
+    wipeBytes(text);
     if (!taken) {
         answer("failed: " + error.toUtf8());
         return 1;
@@ -344,7 +350,7 @@ int keepThroughQt(int argc, char** argv, QByteArray text)
     QGuiApplication app(argc, argv);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(secretMimeData(QString::fromUtf8(text)), QClipboard::Clipboard);
-    text.fill('\0');
+    wipeBytes(text);
     if (!clipboard->ownsClipboard()) {
         answer("failed: the clipboard could not be taken on " + QGuiApplication::platformName().toUtf8());
         return 1;
@@ -366,10 +372,14 @@ int runClipboardKeeper(int argc, char** argv)
     for (ssize_t count; (count = ::read(STDIN_FILENO, buffer, sizeof buffer)) != 0;) {
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
+        if (count < 0) {
+            ::explicit_bzero(buffer, sizeof buffer);
+            wipeBytes(text);
             return 1;
+        }
         text.append(buffer, count);
     }
+    ::explicit_bzero(buffer, sizeof buffer);
     if (argc > 1 && std::strcmp(argv[1], "--data-control") == 0)
         return keepThroughDataControl(std::move(text));
     return keepThroughQt(argc, argv, std::move(text));
