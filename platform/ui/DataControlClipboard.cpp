@@ -127,6 +127,10 @@ void wipeBytes(QByteArray& bytes)
 
 DataControlProtocol offeredDataControl()
 {
+    // A connection handed over in WAYLAND_SOCKET can be taken only once, and
+    // connecting here would take it (and unset the variable) from Qt.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+        return DataControlProtocol::None;
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
         return DataControlProtocol::None;

@@ -15,7 +15,9 @@ namespace ui {
 enum class DataControlProtocol { None, Wlr, Ext };
 
 // The data-control protocol that the compositor named by WAYLAND_DISPLAY
-// offers, ext before wlr; None when it offers neither or nobody answers.
+// offers, ext before wlr; None when it offers neither or nobody answers,
+// and without asking when the compositor handed over its connection in
+// WAYLAND_SOCKET (which only one connection can take).
 DataControlProtocol offeredDataControl();
 
 // Overwrites the bytes in the buffer that holds them, then empties the
