@@ -51,6 +51,9 @@ public:
         // What the reader says about a damaged file goes to our own error output.
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardInputFile(QProcess::nullDevice());
+        // The limit counts from the reader's start, not from the launch: on a
+        // loaded machine starting a process alone can take a while.
+        connect(&m_process, &QProcess::started, this, [this] { m_timer.start(readerSettings().timeoutMs); });
         connect(&m_process, &QProcess::readyReadStandardOutput, this, &ReaderRun::takeOutput);
         connect(&m_process, &QProcess::finished, this, &ReaderRun::onFinished);
         connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -72,7 +75,6 @@ public:
             return;
         }
         m_path = file.absoluteFilePath();
-        m_timer.start(readerSettings().timeoutMs);
         m_process.start(ChmArchive::readerProgram(), {m_path}, QIODevice::ReadOnly);
     }
 

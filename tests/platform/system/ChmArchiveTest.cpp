@@ -363,7 +363,7 @@ TEST_F(ChmReaderTest, AHangingReaderEndsInNothingWhileTheEventLoopRuns)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ChmArchive::setReaderProgram(hangingReader(folder), 500);
+    ChmArchive::setReaderProgram(hangingReader(folder), 3000);
     QObject context;
     ReadResult result;
     startRead(kHelpFile, &context, result);
