@@ -343,6 +343,20 @@ pid_t readerPid(const QTemporaryDir& folder)
 
 bool processExists(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
+// A stopped reader is killed at once and collected later by the event loop,
+// which then deletes its QProcess: waits for both, running the events.
+bool readerCollected(pid_t pid)
+{
+    const auto gone = [pid] {
+        return !processExists(pid) && QCoreApplication::instance()->findChildren<QProcess*>().isEmpty();
+    };
+    for (QDeadlineTimer giveUp(30000); !gone() && !giveUp.hasExpired();) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return gone();
+}
+
 // What the process waits on in the kernel, as /proc tells it.
 QByteArray waitChannel(pid_t pid)
 {
@@ -405,7 +419,7 @@ TEST_F(ChmReaderTest, AHangingReaderEndsInNothingWhileTheEventLoopRuns)
     EXPECT_GT(ticksWhileReading, 0) << "the event loop stood still while the reader ran";
     const pid_t pid = readerPid(folder);
     ASSERT_GT(pid, 0) << "the reader program never ran";
-    EXPECT_FALSE(processExists(pid)) << "the hanging reader was left running";
+    EXPECT_TRUE(readerCollected(pid)) << "the hanging reader was left running";
 }
 
 // The window's process killed while its reader waits (here on a FIFO that
@@ -450,5 +464,5 @@ TEST_F(ChmReaderTest, AContextThatGoesStopsTheReaderAndNothingAnswers)
     context.reset();
     QCoreApplication::processEvents();
     EXPECT_FALSE(result.answered);
-    EXPECT_FALSE(processExists(pid)) << "the reader outlived its context";
+    EXPECT_TRUE(readerCollected(pid)) << "the reader outlived its context";
 }
