@@ -222,8 +222,9 @@ std::string signalName(const ::testing::TestParamInfo<int>& info)
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT), signalName);
 
 // A signal in the middle of a long generation (2,000 characters take at
-// least 10 s of pacing): the run stops where it is and the program ends
-// promptly, and the password copied before stays on the clipboard.
+// least 10 s of pacing): the run stops where it is with error 18 and the
+// program ends promptly, and the password copied before stays on the
+// clipboard.
 TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays)
 {
     QProcess vexlo;
@@ -255,6 +256,11 @@ TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays
     EXPECT_EQ(vexlo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vexlo.exitCode(), 0) << vexlo.readAllStandardError().toStdString();
     EXPECT_EQ(desktop().clipboard(), std::optional<QByteArray>(earlier.toUtf8()));
+    // The caller learns that no password was made.
+    const BusReply cut = generation->reply();
+    EXPECT_FALSE(cut.ok) << cut;
+    EXPECT_EQ(cut.errorName, QStringLiteral("Vexlo.Error.E18")) << cut;
+    EXPECT_EQ(cut.errorMessage, QStringLiteral("User interrupt occurred"));
 }
 
 // A signal while the description prompt is open: the prompt closes
