@@ -48,6 +48,7 @@ using automation::ErrorNumber::InvalidProcedureCall;
 using automation::ErrorNumber::Overflow;
 using automation::ErrorNumber::SubscriptOutOfRange;
 using automation::ErrorNumber::TypeMismatch;
+using automation::ErrorNumber::UserInterrupt;
 
 namespace {
 
@@ -648,11 +649,10 @@ QString frmMain::Generate()
             services::Pause(pause);
             checkLoaded();
             // The program is ending (a session logout, a kill): the run
-            // stops where it is and the label keeps the earlier password.
-            if (ui::waitsEnded()) {
-                showLabelAgain();
-                return {};
-            }
+            // stops where it is, the label keeps the earlier password, and
+            // a caller learns that no password was made.
+            if (ui::waitsEnded())
+                automation::raiseError(UserInterrupt);
         }
         w.lblPassword->setText(password);
         const PasswordStrength strength = passwordStrength(w.optSeed[1]->isChecked(), length, range);

@@ -104,29 +104,28 @@ struct stat checkOwned(int descriptor, const QString& blockName)
     return status;
 }
 
-// Whether users other than the owner may have opened the block already.
-bool othersMayHaveOpened(const struct stat& status) { return (status.st_mode & (S_IRWXG | S_IRWXO)) != 0; }
-
-// A block of ours that only we could open (0400, say) becomes 0600.
-void makeWritable(int descriptor, const struct stat& status, const QString& blockName)
+// Removes an existing block of ours. Whoever opened it at any time keeps that
+// descriptor, whatever its mode is now, so the text never goes into a block
+// that was there before. Only its owner can remove it: /dev/shm is a sticky
+// folder. O_PATH needs no permission and never waits on a FIFO; with
+// O_NOFOLLOW a link is examined as itself, and refused.
+void removeExistingBlock(const QByteArray& name, const QString& blockName)
 {
-    if ((status.st_mode & 07777) == (S_IRUSR | S_IWUSR))
-        return;
-    if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0)
-        raiseSystemError(errno, QStringLiteral("set the mode of %1").arg(quoted(blockName)));
-}
-
-// Removes a block of ours that others could open, so that a new one takes
-// its name. Only its owner can remove it: /dev/shm is a sticky folder.
-void removeExposedBlock(const QByteArray& name, const QString& blockName)
-{
+    Descriptor existing(::shm_open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (existing.get() < 0) {
+        if (errno == ENOENT)
+            return;
+        raiseSystemError(errno, QStringLiteral("open %1").arg(quoted(blockName)));
+    }
+    checkOwned(existing.get(), blockName);
     if (::shm_unlink(name.constData()) != 0 && errno != ENOENT)
-        raiseSystemError(errno, QStringLiteral("replace %1, which others could open").arg(quoted(blockName)));
+        raiseSystemError(errno, QStringLiteral("replace %1").arg(quoted(blockName)));
 }
 
 int createBlock(const QByteArray& name, const QString& blockName)
 {
-    const int created = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    const int created =
+        ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (created < 0)
         return -1;
     // The umask may have narrowed the mode; the block is exactly 0600.
@@ -139,31 +138,21 @@ int createBlock(const QByteArray& name, const QString& blockName)
     return created;
 }
 
-// The block, created when missing. The block may vanish between a failed
-// create and the open; then both are tried again.
-int openOrCreateBlock(const QByteArray& name, const QString& blockName)
+// A new block of the name, in place of any block of ours that had it.
+// Another program may take the name between the removal and the create;
+// then both are tried again.
+int createFreshBlock(const QByteArray& name, const QString& blockName)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
+        removeExistingBlock(name, blockName);
         const int created = createBlock(name, blockName);
         if (created >= 0)
             return created;
         if (errno != EEXIST)
             raiseSystemError(errno, QStringLiteral("create %1").arg(quoted(blockName)));
-        Descriptor existing(::shm_open(name.constData(), O_RDWR, 0));
-        if (existing.get() >= 0) {
-            const struct stat status = checkOwned(existing.get(), blockName);
-            if (othersMayHaveOpened(status)) {
-                removeExposedBlock(name, blockName);
-                continue;
-            }
-            makeWritable(existing.get(), status, blockName);
-            return existing.release();
-        }
-        if (errno != ENOENT)
-            raiseSystemError(errno, QStringLiteral("open %1").arg(quoted(blockName)));
     }
     automation::raiseError(Error::PathFileAccessError,
-                           QStringLiteral("Cannot open %1: it keeps disappearing.").arg(quoted(blockName)));
+                           QStringLiteral("Cannot create %1: another program keeps taking its name.").arg(quoted(blockName)));
 }
 
 // Reads exactly `size` bytes at `offset`; false when the block is shorter.
@@ -253,7 +242,7 @@ SharedMemoryBlock::~SharedMemoryBlock()
 void SharedMemoryBlock::OpenBlock(QString& blockName)
 {
     const QByteArray name = objectName(blockName);
-    const int opened = openOrCreateBlock(name, blockName);
+    const int opened = createFreshBlock(name, blockName);
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = opened;

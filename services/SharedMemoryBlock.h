@@ -20,10 +20,11 @@
 // Only a block of this user is used: OpenBlock creates a missing block with
 // mode 0600 whatever the umask, and refuses with error 70 (permission denied)
 // a block that belongs to another user, so that nobody else can pre-create a
-// block and read what is written to it. A block of this user that others may
-// have opened already (a companion created it with its umask, 0644 say) is
-// removed and replaced by a new, empty 0600 block of the same name: a mode
-// change would not take back a descriptor that another user already holds.
+// block and read what is written to it. An existing block of this user is
+// always removed and replaced by a new, empty 0600 block of the same name:
+// whoever opened it at some time (while it was 0644, say) still holds it, and
+// no mode it has now tells that. A link or a FIFO in its place fails with
+// error 75.
 //
 // WriteText writes through the descriptor, never a mapping, so a companion
 // that resizes the block meanwhile cannot fault this process. A block that
@@ -40,7 +41,7 @@ public:
     SharedMemoryBlock(const SharedMemoryBlock&) = delete;
     SharedMemoryBlock& operator=(const SharedMemoryBlock&) = delete;
 
-    // Opens the named block, creating it when absent. Opening another block
+    // Opens a new block of the name, replacing one of this user. Opening another block
     // releases the previous one only once the new one is open.
     void OpenBlock(QString& blockName);
     // Replaces the block's content with the text. Before OpenBlock: error 91.

@@ -46,14 +46,18 @@ constexpr qint64 kStreamLimit = ChmArchive::kMaxTotalSize + 8LL * (ChmArchive::k
 class ReaderRun : public QObject {
 public:
     ReaderRun(QString path, QObject* context, ChmArchive::ReadDone done)
-        : QObject(context), m_path(std::move(path)), m_done(std::move(done)), m_process(this), m_timer(this)
+        : QObject(context), m_path(std::move(path)), m_done(std::move(done)), m_process(new QProcess(this)),
+          m_timer(this)
     {
         // What the reader says about a damaged file goes to our own error output.
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        connect(&m_process, &QProcess::readyReadStandardOutput, this, &ReaderRun::takeOutput);
-        connect(&m_process, &QProcess::finished, this, &ReaderRun::onFinished);
-        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->setStandardInputFile(QProcess::nullDevice());
+        // The limit counts from the reader's start, not from the launch: on a
+        // loaded machine starting a process alone can take a while.
+        connect(m_process, &QProcess::started, this, [this] { m_timer.start(readerSettings().timeoutMs); });
+        connect(m_process, &QProcess::readyReadStandardOutput, this, &ReaderRun::takeOutput);
+        connect(m_process, &QProcess::finished, this, &ReaderRun::onFinished);
+        connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart || error == QProcess::Crashed)
                 answer(std::nullopt);
         });
@@ -72,8 +76,7 @@ public:
             return;
         }
         m_path = file.absoluteFilePath();
-        m_timer.start(readerSettings().timeoutMs);
-        m_process.start(ChmArchive::readerProgram(), {m_path}, QIODevice::ReadOnly);
+        m_process->start(ChmArchive::readerProgram(), {m_path}, QIODevice::ReadOnly);
     }
 
 private:
@@ -81,7 +84,7 @@ private:
     {
         if (m_answered)
             return;
-        m_stream += m_process.readAllStandardOutput();
+        m_stream += m_process->readAllStandardOutput();
         if (m_stream.size() > kStreamLimit)
             answer(std::nullopt);
     }
@@ -124,17 +127,26 @@ private:
 
     void stopReader()
     {
-        if (m_process.state() == QProcess::NotRunning)
+        if (!m_process || m_process->state() == QProcess::NotRunning)
             return;
-        m_process.disconnect(this);
-        m_process.kill();
-        // A killed process ends at once; this only collects it.
-        m_process.waitForFinished(1000);
+        m_process->disconnect(this);
+        m_process->kill();
+        // Collected from the event loop once it has ended, without holding up
+        // this thread: the process goes to a keeper that outlives this run
+        // and is deleted when it is no longer running. It was killed, so
+        // should the keeper go first, ~QProcess only collects it.
+        QObject* keeper = QCoreApplication::instance();
+        m_process->setParent(keeper && keeper->thread() == m_process->thread() ? keeper : nullptr);
+        QProcess* process = std::exchange(m_process, nullptr);
+        connect(process, &QProcess::stateChanged, process, [process](QProcess::ProcessState state) {
+            if (state == QProcess::NotRunning)
+                process->deleteLater();
+        });
     }
 
     QString m_path;
     ChmArchive::ReadDone m_done;
-    QProcess m_process;
+    QProcess* m_process; // a child; handed on once it is stopped
     QTimer m_timer;
     QByteArray m_stream;
     std::optional<ChmArchive> m_archive;

@@ -384,9 +384,14 @@ bool RegistryHive::update(const std::function<void(RegistryHive&)>& change)
         return false;
     }
     // What others wrote since this hive was loaded is kept; a file that does
-    // not read as a hive is left exactly as it is.
-    if (!load())
+    // not read as a hive is left exactly as it is, and so is this hive.
+    RegistryHive onFile(d->filePath);
+    if (!onFile.load()) {
+        d->lastError = onFile.d->lastError;
         return false;
+    }
+    d->keys = std::move(onFile.d->keys);
+    d->lastError.clear();
     change(*this);
     return save();
 }

@@ -81,8 +81,8 @@ public:
     // Changes the file: under a lock file (the hive's path + ".lock") it
     // reloads the hive, so that what other programs wrote meanwhile is kept,
     // applies `change` and saves. A file that cannot be read or does not
-    // parse is left untouched and false returned; so is a lock that stays
-    // taken. Every writer of a shared hive goes through here.
+    // parse is left untouched, as is this hive, and false returned; so is a
+    // lock that stays taken. Every writer of a shared hive goes through here.
     bool update(const std::function<void(RegistryHive&)>& change);
     // Why the last load, parse, save or update failed (with the line of a
     // parse error); empty after a success.

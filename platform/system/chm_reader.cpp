@@ -15,11 +15,14 @@
 #include <chm_lib.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -94,10 +97,25 @@ bool sendObjects(chmFile* file, const ObjectList& list, int fd)
     return writeNumber(fd, kEndOfStream);
 }
 
+// The reader never outlives the process that waits for it: it is killed
+// with its parent, and ends at once when the parent went before this ran.
+// A damaged file that makes chmlib spin is stopped by the processor-time
+// limit, a little above the read's time limit, should the parent not.
+bool bindToParent()
+{
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() == 1)
+        return false;
+    const rlim_t seconds = ChmArchive::kReadTimeoutMs / 1000 + 2;
+    const rlimit cpu{seconds, seconds};
+    return ::setrlimit(RLIMIT_CPU, &cpu) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!bindToParent())
+        return 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: vexlo-chm-reader FILE\n");
         return 2;

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +35,11 @@ constexpr int kGlowLeft = 288;
 constexpr int kGlowTop = 320;
 constexpr int kGlowWidth = 80;
 constexpr int kGlowHeight = 24;
+// The middle of the place the password label shares with the progress bar.
+constexpr int kPasswordLeft = 56;
+constexpr int kPasswordTop = 156;
+constexpr int kPasswordWidth = 200;
+constexpr int kPasswordHeight = 16;
 
 // Pictures of a part of a window, straight from the X server.
 class WindowPictures {
@@ -97,6 +103,19 @@ protected:
 
     // Distinct pictures of the glowing caption over about two seconds: the
     // glow holds a colour for at most about 1.3 s.
+    // Waits until the password's place looks other than `before`: the label
+    // gives way to the progress bar only once a generation runs.
+    static bool waitForPasswordPlaceToChange(quint64 window, const QByteArray& before)
+    {
+        WindowPictures pictures;
+        for (QDeadlineTimer giveUp(30000); !giveUp.hasExpired(); QThread::msleep(20)) {
+            const QByteArray now = pictures.digest(window, kPasswordLeft, kPasswordTop, kPasswordWidth, kPasswordHeight);
+            if (!now.isEmpty() && now != before)
+                return true;
+        }
+        return false;
+    }
+
     int glowPicturesOver2s(quint64 window)
     {
         WindowPictures pictures;
@@ -203,8 +222,9 @@ std::string signalName(const ::testing::TestParamInfo<int>& info)
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT), signalName);
 
 // A signal in the middle of a long generation (2,000 characters take at
-// least 10 s of pacing): the run stops where it is and the program ends
-// promptly, and the password copied before stays on the clipboard.
+// least 10 s of pacing): the run stops where it is with error 18 and the
+// program ends promptly, and the password copied before stays on the
+// clipboard.
 TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays)
 {
     QProcess vexlo;
@@ -215,8 +235,15 @@ TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays
     ASSERT_TRUE(client().call(kCopy).ok);
     ASSERT_TRUE(client().set(QStringLiteral("PassLength"), QStringLiteral("<int16 2000>")).ok);
 
+    const QList<quint64> windows = desktop().visibleWindows(QString::fromLatin1(kTitle), vexlo.processId());
+    ASSERT_EQ(windows.size(), 1);
+    const QByteArray labelShown =
+        WindowPictures().digest(windows.first(), kPasswordLeft, kPasswordTop, kPasswordWidth, kPasswordHeight);
+    ASSERT_FALSE(labelShown.isEmpty());
+
     auto generation = client().start(kGenerate);
-    QThread::msleep(1500); // well inside the run
+    ASSERT_TRUE(waitForPasswordPlaceToChange(windows.first(), labelShown)) << "the generation did not start";
+    ASSERT_FALSE(generation->isFinished()) << "the generation ended before the signal";
     ASSERT_TRUE(vexlo.state() == QProcess::Running);
     ASSERT_EQ(::kill(static_cast<pid_t>(vexlo.processId()), GetParam()), 0);
     QElapsedTimer ending;
@@ -229,6 +256,11 @@ TEST_P(SignalTest, DuringAGenerationTheProgramEndsPromptlyAndTheEarlierCopyStays
     EXPECT_EQ(vexlo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vexlo.exitCode(), 0) << vexlo.readAllStandardError().toStdString();
     EXPECT_EQ(desktop().clipboard(), std::optional<QByteArray>(earlier.toUtf8()));
+    // The caller learns that no password was made.
+    const BusReply cut = generation->reply();
+    EXPECT_FALSE(cut.ok) << cut;
+    EXPECT_EQ(cut.errorName, QStringLiteral("Vexlo.Error.E18")) << cut;
+    EXPECT_EQ(cut.errorMessage, QStringLiteral("User interrupt occurred"));
 }
 
 // A signal while the description prompt is open: the prompt closes

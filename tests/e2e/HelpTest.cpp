@@ -15,6 +15,7 @@ namespace {
 const QString kHelpTitle = QStringLiteral("Vexlo Help");
 const QString kGenerate = QStringLiteral("Vexlo._Application.Generate");
 const int kWindowTimeout = 10000;
+const QString kAboutTitle = QStringLiteral("About");
 
 // The window that `window` is transient for, as xprop prints it; 0 when none.
 quint64 transientFor(const QProcessEnvironment& environment, quint64 window)
@@ -68,6 +69,22 @@ protected:
     // Starts the program copied into `folder` and waits for its main window;
     // 0 when it does not show. A copy finds its libraries through the build's
     // RPATH, which names their folders by absolute path.
+    // Presses `keys` on the window, then Alt+A in the same burst, and waits
+    // for the About box and closes it. X delivers the keys in order and the
+    // program handles them in order, so once the box shows, `keys` are done.
+    ::testing::AssertionResult pressKeysHandled(quint64 window, const QStringList& keys)
+    {
+        if (!desktop().pressKeys(window, keys + QStringList{QStringLiteral("alt+a")}))
+            return ::testing::AssertionFailure() << "xdotool failed";
+        // By title alone: the About box is the only one on the display.
+        const quint64 about = desktop().waitForWindow(kAboutTitle, 0, kWindowTimeout);
+        if (about == 0)
+            return ::testing::AssertionFailure() << "the About box after the keys did not show";
+        if (!desktop().closeWithKey(kAboutTitle, about, QStringLiteral("Escape")))
+            return ::testing::AssertionFailure() << "the About box did not close";
+        return ::testing::AssertionSuccess();
+    }
+
     quint64 startCopy(const QString& folder)
     {
         copy.setProcessEnvironment(environment());
@@ -96,8 +113,7 @@ TEST_F(HelpTest, AltHOpensTheHelpViewerForTheMainWindow)
     EXPECT_EQ(generated.value().toString().size(), 10);
 
     // A second press shows the same viewer, not another one.
-    ASSERT_TRUE(desktop().pressKeys(mainWindow(), {QStringLiteral("alt+h")}));
-    ASSERT_TRUE(roundTrip());
+    ASSERT_TRUE(pressKeysHandled(mainWindow(), {QStringLiteral("alt+h")}));
     EXPECT_EQ(desktop().visibleWindows(kHelpTitle, vexloPid()).size(), 1);
 
     EXPECT_TRUE(desktop().closeWithKey(kHelpTitle, viewer, QStringLiteral("Escape")));
@@ -122,8 +138,7 @@ TEST_F(HelpTest, ACopyWithoutTheHelpFileOpensNothingAndStaysUsable)
         QThread::msleep(100);
     ASSERT_EQ(bus().ownerPid(QString::fromLatin1(kService)), copy.processId());
 
-    ASSERT_TRUE(desktop().pressKeys(window, {QStringLiteral("alt+h")}));
-    ASSERT_TRUE(roundTrip());
+    ASSERT_TRUE(pressKeysHandled(window, {QStringLiteral("alt+h")}));
     EXPECT_TRUE(desktop().visibleWindows(kHelpTitle).isEmpty()) << "a viewer opened without a help file";
     EXPECT_EQ(desktop().visibleWindows(QString::fromLatin1(kTitle), copy.processId()), QList<quint64>{window})
         << "Help showed a window of its own";

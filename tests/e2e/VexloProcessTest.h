@@ -48,10 +48,12 @@ protected:
 
     ::testing::AssertionResult startMirrak();
     // A barrier: a round trip to the program on this process's connection
-    // `connectionName`. The program serves what reaches it in order, so once
-    // the answer is back, every call sent before on that connection, and
-    // every event that reached the program before (a key press, a client's
-    // going), has been handled; what it would have done is done.
+    // `connectionName`. The program serves what reaches it over the bus in
+    // order, so once the answer is back, every call sent before on that
+    // connection, and what the bus told the program before (a client's
+    // going), has been handled. It proves nothing about X events (a key
+    // press): those reach the program on a socket of their own, in no order
+    // with the bus.
     ::testing::AssertionResult roundTrip(const QString& connectionName = QStringLiteral("barrier"));
     // A shared-memory block name of this test; the block is removed at its end.
     QString newBlockName();

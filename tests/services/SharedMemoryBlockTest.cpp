@@ -4,8 +4,11 @@
 #include "automation/AutomationError.h"
 #include "support/PlainTestName.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <fcntl.h>
@@ -153,35 +156,57 @@ INSTANTIATE_TEST_SUITE_P(Umasks, SharedMemoryBlockMode, ::testing::Values(0000, 
 // A companion of the same user may create the block first with its usual
 // umask. Whoever opened it then keeps that descriptor, whatever its mode
 // becomes, so the password goes into a new block that only its owner can
-// open; the old one, and every descriptor of it, keeps what it held.
-TEST_F(SharedMemoryBlockTest, AnOwnBlockOthersMayHaveOpenedIsReplacedBeforeTheWrite)
+// open; the old one, and every descriptor of it, keeps what it held. Its mode
+// now says nothing of who opened it before: the block is replaced whatever
+// its mode (from, to: the mode it had when opened, the mode at the write).
+TEST_F(SharedMemoryBlockTest, AnExistingOwnBlockIsReplacedBeforeTheWriteWhateverItsMode)
 {
     const QByteArray trap("\x04\x00\x00\x00trap", 8);
-    for (const mode_t mode : {mode_t(0644), mode_t(0666), mode_t(0640), mode_t(0604)}) {
-        precreate(mode, trap);
+    const std::pair<mode_t, mode_t> modes[] = {
+        {0644, 0644}, {0666, 0666}, {0640, 0640}, {0604, 0604}, {0644, 0600}, {0666, 0400}, {0600, 0600},
+    };
+    for (const auto& [from, to] : modes) {
+        SCOPED_TRACE(testing::Message() << std::oct << from << " then " << to);
+        precreate(from, trap);
+        ASSERT_EQ(::fchmod(m_precreated, to), 0);
         write(QStringLiteral("secret"));
         QByteArray seenByOthers(64, '\0');
         seenByOthers.truncate(::pread(m_precreated, seenByOthers.data(), seenByOthers.size(), 0));
-        EXPECT_EQ(seenByOthers, trap) << std::oct << mode;
+        EXPECT_EQ(seenByOthers, trap);
+        struct stat old {};
+        ASSERT_EQ(::fstat(m_precreated, &old), 0);
+        EXPECT_EQ(old.st_nlink, 0u) << "the old block still has the name";
         struct stat status {};
         ASSERT_EQ(::stat(devShmPath().toUtf8().constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << mode;
-        EXPECT_EQ(ReadSharedMemoryBlock(m_name), QStringLiteral("secret")) << std::oct << mode;
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(ReadSharedMemoryBlock(m_name), QStringLiteral("secret"));
         RemoveSharedMemoryBlock(m_name);
         ::close(std::exchange(m_precreated, -1));
     }
 }
 
-// A block only its owner could ever open is used as it is, made writable.
-TEST_F(SharedMemoryBlockTest, AnOwnerOnlyBlockIsWrittenInPlace)
+// A link or a FIFO in the block's place is refused and left as it is.
+TEST_F(SharedMemoryBlockTest, ALinkOrAFifoInTheBlocksPlaceIsError75)
 {
-    precreate(0400, QByteArray());
-    write(QStringLiteral("secret"));
-    struct stat status {};
-    ASSERT_EQ(::fstat(m_precreated, &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
-    EXPECT_EQ(status.st_nlink, 1u);
-    EXPECT_EQ(ReadSharedMemoryBlock(m_name), QStringLiteral("secret"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray target = QDir(folder.path()).filePath(QStringLiteral("target")).toUtf8();
+    ASSERT_TRUE(QFile(QString::fromUtf8(target)).open(QIODevice::WriteOnly));
+    const QByteArray path = devShmPath().toUtf8();
+    const std::function<int()> makers[] = {
+        [&] { return ::symlink(target.constData(), path.constData()); },
+        [&] { return ::mkfifo(path.constData(), 0600); },
+    };
+    for (const auto& make : makers) {
+        ASSERT_EQ(make(), 0);
+        SharedMemoryBlock block;
+        QString name = m_name;
+        EXPECT_EQ(errorNumberOf([&] { block.OpenBlock(name); }), 75);
+        struct stat status {};
+        EXPECT_EQ(::lstat(path.constData(), &status), 0) << "the entry was removed";
+        ASSERT_EQ(::unlink(path.constData()), 0);
+    }
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(target)).size(), 0);
 }
 
 // A companion that shrinks the block over and over while the text goes in:
@@ -194,8 +219,16 @@ TEST_F(SharedMemoryBlockTest, ABlockShrunkDuringTheWriteNeverFaults)
     if (shrinker == 0) {
         // Ends with this process, even when a fault ends it first.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (;;)
-            (void)::ftruncate(m_precreated, 0);
+        // Each write goes into a new block: the shrinker takes whichever
+        // has the name.
+        const QByteArray objectName = '/' + m_name.toUtf8();
+        for (;;) {
+            const int fd = ::shm_open(objectName.constData(), O_RDWR, 0);
+            if (fd >= 0) {
+                (void)::ftruncate(fd, 0);
+                ::close(fd);
+            }
+        }
     }
     const QString big(1 << 18, u'p');
     int failures = 0;

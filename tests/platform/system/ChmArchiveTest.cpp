@@ -6,14 +6,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <csignal>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +343,38 @@ pid_t readerPid(const QTemporaryDir& folder)
 
 bool processExists(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
+// A stopped reader is killed at once and collected later by the event loop,
+// which then deletes its QProcess: waits for both, running the events.
+bool readerCollected(pid_t pid)
+{
+    const auto gone = [pid] {
+        return !processExists(pid) && QCoreApplication::instance()->findChildren<QProcess*>().isEmpty();
+    };
+    for (QDeadlineTimer giveUp(30000); !gone() && !giveUp.hasExpired();) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return gone();
+}
+
+// What the process waits on in the kernel, as /proc tells it.
+QByteArray waitChannel(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/wchan").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// Whether the process still runs: a zombie has ended.
+bool processRuns(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    const qsizetype afterName = stat.lastIndexOf(')');
+    return afterName >= 0 && stat.mid(afterName + 2, 1) != "Z";
+}
+
 class ChmReaderTest : public ::testing::Test {
 protected:
     void TearDown() override { ChmArchive::setReaderProgram(QString()); }
@@ -363,7 +400,7 @@ TEST_F(ChmReaderTest, AHangingReaderEndsInNothingWhileTheEventLoopRuns)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ChmArchive::setReaderProgram(hangingReader(folder), 500);
+    ChmArchive::setReaderProgram(hangingReader(folder), 3000);
     QObject context;
     ReadResult result;
     startRead(kHelpFile, &context, result);
@@ -382,7 +419,34 @@ TEST_F(ChmReaderTest, AHangingReaderEndsInNothingWhileTheEventLoopRuns)
     EXPECT_GT(ticksWhileReading, 0) << "the event loop stood still while the reader ran";
     const pid_t pid = readerPid(folder);
     ASSERT_GT(pid, 0) << "the reader program never ran";
-    EXPECT_FALSE(processExists(pid)) << "the hanging reader was left running";
+    EXPECT_TRUE(readerCollected(pid)) << "the hanging reader was left running";
+}
+
+// The window's process killed while its reader waits (here on a FIFO that
+// nobody opens for writing): the reader goes with it.
+TEST_F(ChmReaderTest, TheReaderEndsWithTheProcessThatStartedIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = QDir(folder.path()).filePath(QStringLiteral("stuck.chm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess parent;
+    parent.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & echo $!; wait"), kReaderProgram, fifo});
+    ASSERT_TRUE(parent.waitForReadyRead(30000)) << "the shell did not start the reader";
+    const pid_t reader = static_cast<pid_t>(parent.readLine().trimmed().toLongLong());
+    ASSERT_GT(reader, 0);
+    const auto stopReader = qScopeGuard([reader] { ::kill(reader, SIGKILL); });
+    // Waiting in the FIFO's open, the reader is past its first lines.
+    for (QDeadlineTimer giveUp(30000); waitChannel(reader) != "wait_for_partner" && !giveUp.hasExpired();)
+        QThread::msleep(10);
+    ASSERT_EQ(waitChannel(reader), QByteArray("wait_for_partner"));
+
+    parent.kill();
+    ASSERT_TRUE(parent.waitForFinished(30000));
+    for (QDeadlineTimer giveUp(30000); processRuns(reader) && !giveUp.hasExpired();)
+        QThread::msleep(10);
+    EXPECT_FALSE(processRuns(reader)) << "the reader outlived the process that started it";
 }
 
 TEST_F(ChmReaderTest, AContextThatGoesStopsTheReaderAndNothingAnswers)
@@ -400,5 +464,5 @@ TEST_F(ChmReaderTest, AContextThatGoesStopsTheReaderAndNothingAnswers)
     context.reset();
     QCoreApplication::processEvents();
     EXPECT_FALSE(result.answered);
-    EXPECT_FALSE(processExists(pid)) << "the reader outlived its context";
+    EXPECT_TRUE(readerCollected(pid)) << "the reader outlived its context";
 }

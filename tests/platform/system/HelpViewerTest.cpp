@@ -254,7 +254,7 @@ TEST_F(HelpViewerTest, AHangingReadShowsNothingAndTheWindowGoesOnMeanwhile)
     script.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/runs\"\nexec sleep 1000\n");
     script.close();
     ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    sysapi::ChmArchive::setReaderProgram(reader, 500);
+    sysapi::ChmArchive::setReaderProgram(reader, 3000);
 
     const QSet<QWidget*> before = topLevelWidgets();
     EXPECT_EQ(sysapi::HtmlHelp(caller.get(), kHelpFile, sysapi::HH_DISPLAY_TOPIC, 0), nullptr);

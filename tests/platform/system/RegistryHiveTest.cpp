@@ -198,7 +198,7 @@ TEST(RegistryHiveFile, WritesReloadAndRejectsBrokenText)
 
 // Every change of a shared hive reloads the file first: what another
 // program wrote meanwhile survives; a file that does not parse is left
-// alone, and the error names its line.
+// alone, as is the hive in memory, and the error names its line.
 TEST(RegistryHiveFile, UpdateReloadsAndNeverWritesADamagedFile)
 {
     QTemporaryDir dir;
@@ -229,6 +229,9 @@ TEST(RegistryHiveFile, UpdateReloadsAndNeverWritesADamagedFile)
     EXPECT_FALSE(changed);
     EXPECT_TRUE(early.lastError().contains(QStringLiteral("line 5"))) << early.lastError().toStdString();
     EXPECT_TRUE(early.lastError().contains(path)) << early.lastError().toStdString();
+    // The hive in memory keeps what it held before the failed update.
+    EXPECT_EQ(early.stringValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Other"), {}), QStringLiteral("theirs"));
+    EXPECT_EQ(early.stringValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Mine"), {}), QStringLiteral("mine"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
