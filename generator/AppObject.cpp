@@ -1,7 +1,7 @@
 #include "AppObject.h"
 
 #include "AppInfo.h"
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 namespace {
 

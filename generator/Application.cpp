@@ -4,7 +4,7 @@
 #include "frmMain.h"
 #include "frmMainWindow.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/Conversions.h"
 #include "services/Shell.h"
 #include "ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "AutomationServer.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/Dispatch.h"
 #include "ui/EventModel.h"
 

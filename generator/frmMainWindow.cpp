@@ -3,7 +3,7 @@
 #include "AppInfo.h"
 #include "MainWindowAccessibility.h"
 #include "StepPanel.h"
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/ClassRegistry.h"
 #include "automation/PropertyBag.h"
 #include "tarvo/TypeLibrary.h"

@@ -6,7 +6,7 @@
 #include "frmMain.h"
 #include "frmMainWindow.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "system/CoreDumps.h"
 #include "system/ProgramFolder.h"
 #include "system/TerminationSignals.h"

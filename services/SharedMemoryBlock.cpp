@@ -1,7 +1,7 @@
 #include "services/SharedMemoryBlock.h"
 
-#include "automation/AutomationError.h"
-#include "system/CodePage.h"
+#include "core/AutomationError.h"
+#include "core/CodePage.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
 #include "services/Shell.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "system/WindowLookup.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "frmAbout.h"
 #include "frmAboutWindow.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "services/Shell.h"
 #include "ui/WindowObject.h"
 

@@ -3,7 +3,7 @@
 #include "quorrel/COrlaAboutDlg.h"
 #include "quorrel/TypeLibrary.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "ui/Twips.h"
 #include "ui/WindowObject.h"
 

@@ -2,7 +2,7 @@
 
 #include "quorrel/TypeLibrary.h"
 
-#include "system/CodePage.h"
+#include "core/CodePage.h"
 #include "ui/Dialogs.h"
 
 #include <QFileInfo>

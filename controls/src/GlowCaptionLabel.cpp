@@ -1,7 +1,7 @@
 #include "ui/InputMasks.h"
 #include "GlowCaptionLabel.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "ui/OleColor.h"
 #include "ui/Twips.h"
 

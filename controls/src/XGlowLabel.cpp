@@ -3,7 +3,7 @@
 #include "GlowCaptionLabel.h"
 #include "tarvo/TypeLibrary.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/PropertyBag.h"
 #include "services/Pause.h"
 #include "ui/OleColor.h"

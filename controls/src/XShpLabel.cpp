@@ -5,9 +5,9 @@
 #include "CircleShape.h"
 #include "tarvo/TypeLibrary.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/PropertyBag.h"
-#include "system/CodePage.h"
+#include "core/CodePage.h"
 #include "ui/OleColor.h"
 #include "ui/Twips.h"
 

@@ -1,7 +1,7 @@
 // Creates Tarvo's shaped label (and Quorrel's GMisc, where installed) by
 // ProgID, the way another program finds the installed in-process servers,
 // and prints what it found.
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/ClassRegistry.h"
 #include "system/RegistryHive.h"
 #include "tarvo/TypeLibrary.h"

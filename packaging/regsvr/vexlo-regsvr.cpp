@@ -13,7 +13,7 @@
 // ends with a non-zero status: 1 wrong use, 3 library not loaded, 4 entry
 // point missing, 5 the entry point failed (a hive that does not parse is
 // one such failure: the file is left exactly as it was).
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "system/RegistryHive.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "automation/ClassRegistry.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "system/RegistryHive.h"
 
 #include <QLibrary>

@@ -1,6 +1,6 @@
 #include "automation/Conversions.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "automation/Dispatch.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/StdFont.h"
 #include "automation/StdPicture.h"
 

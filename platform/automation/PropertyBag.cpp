@@ -1,6 +1,6 @@
 #include "automation/PropertyBag.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/StdFont.h"
 #include "automation/StdPicture.h"
 

@@ -1,6 +1,6 @@
 #include "automation/StdPicture.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 namespace automation {
 namespace {

@@ -1,6 +1,6 @@
 #include "automation/Variant.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/Conversions.h"
 #include "automation/Dispatch.h"
 

@@ -1,6 +1,6 @@
 #include "system/ChmArchive.h"
 
-#include "system/CodePage.h"
+#include "core/CodePage.h"
 #include "system/ProgramFolder.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "system/RegistryHive.h"
 
-#include "system/CodePage.h"
+#include "core/CodePage.h"
 #include "system/LibraryResources.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "system/StringTable.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 namespace sysapi {
 namespace {

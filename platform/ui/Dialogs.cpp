@@ -2,7 +2,7 @@
 
 #include "ui/EventModel.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #include "ui/ProgressBar.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "ui/SecretClipboard.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "ui/DataControlClipboard.h"
 
 #include <QClipboard>

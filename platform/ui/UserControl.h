@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/Dispatch.h"
 #include "automation/PropertyBag.h"
 #include "automation/StdFont.h"

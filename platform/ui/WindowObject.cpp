@@ -1,6 +1,6 @@
 #include "ui/WindowObject.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 namespace ui {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/Dispatch.h"
 #include "support/ErrorNumber.h"
 #include "support/ScratchHiveTest.h"

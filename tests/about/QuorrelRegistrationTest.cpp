@@ -4,7 +4,7 @@
 #include "AboutDialogWatcher.h"
 #include "AboutTestSupport.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/ClassRegistry.h"
 #include "automation/StdPicture.h"
 #include "system/RegistryHive.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/StdFont.h"
 #include "ui/OleColor.h"
 #include "ui/UserControl.h"

@@ -6,7 +6,7 @@
 #include "tarvo/XGlowLabel.h"
 #include "tarvo/XShpLabel.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/ClassRegistry.h"
 #include "system/RegistryHive.h"
 

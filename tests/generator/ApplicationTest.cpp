@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "MainWindowFixture.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <QCheckBox>
 #include <QDir>

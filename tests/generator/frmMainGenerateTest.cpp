@@ -3,8 +3,8 @@
 #include "support/ErrorNumber.h"
 #include "MainWindowFixture.h"
 
-#include "automation/AutomationError.h"
-#include "system/CodePage.h"
+#include "core/AutomationError.h"
+#include "core/CodePage.h"
 #include "ui/ProgressBar.h"
 #include "support/PlainTestName.h"
 

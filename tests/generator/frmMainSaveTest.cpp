@@ -2,7 +2,7 @@
 // closing, and copying to the clipboard.
 #include "MainWindowFixture.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "ui/SecretClipboard.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "services/Shell.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "services/Random.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "services/ChaCha20.h"
 #include "support/PlainTestName.h"
 

@@ -1,7 +1,7 @@
 #include "support/ErrorNumber.h"
 #include "services/SharedMemoryBlock.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "support/PlainTestName.h"
 
 #include <QDir>

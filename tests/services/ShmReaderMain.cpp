@@ -1,7 +1,7 @@
 // Reads a shared-memory block from a process of its own and prints the text
 // as UTF-8: exit 0 with the text, 2 when there is no such block, 1 with the
 // error on stderr when reading fails.
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "services/SharedMemoryBlock.h"
 
 #include <cstdio>

@@ -17,7 +17,7 @@
 //
 // Anything else prints "error unknown command". The window goes away with
 // the program's connection to the X server.
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "services/SharedMemoryBlock.h"
 
 #include <xcb/xcb.h>

@@ -1,4 +1,4 @@
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/Conversions.h"
 #include "support/PlainTestName.h"
 

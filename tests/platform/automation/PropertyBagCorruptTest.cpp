@@ -1,6 +1,6 @@
 // Stored property bags come from files; whatever their bytes, reading them
 // ends in a bag or in error 321, never in a crash or an endless loop.
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/PropertyBag.h"
 #include "automation/StdFont.h"
 

@@ -1,5 +1,5 @@
 #include "support/ErrorNumber.h"
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/PropertyBag.h"
 #include "automation/StdFont.h"
 #include "automation/StdPicture.h"

@@ -1,4 +1,4 @@
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "automation/StdFont.h"
 
 #include <gtest/gtest.h>

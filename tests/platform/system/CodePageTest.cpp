@@ -1,4 +1,4 @@
-#include "system/CodePage.h"
+#include "core/CodePage.h"
 #include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "system/CodePage.h"
+#include "core/CodePage.h"
 #include "system/RegistryHive.h"
 
 #include <QFile>

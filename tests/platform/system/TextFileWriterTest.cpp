@@ -2,7 +2,7 @@
 // failed or interrupted save leaves behind.
 #include "system/TextFileWriter.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 #include "support/PlainTestName.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The progress bar of the generator: its exact value and when it paints.
 #include "ui/ProgressBar.h"
 
-#include "automation/AutomationError.h"
+#include "core/AutomationError.h"
 
 #include <QPaintEvent>
 #include <QTest>
