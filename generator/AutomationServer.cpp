@@ -245,7 +245,8 @@ QDBusMessage invokeById(automation::Dispatch& object, const QDBusMessage& call, 
     for (const QVariant& value : sent) {
         const auto plain = fromDBus(value);
         if (!plain)
-            return call.createErrorReply(kErrorInvalidArgs, QStringLiteral("Arguments are booleans, numbers or strings"));
+            return call.createErrorReply(kErrorInvalidArgs,
+                                         QStringLiteral("Arguments are booleans, numbers or strings"));
         args.push_back(*plain);
     }
     const Variant result = object.invoke(id, *kind, args);
