@@ -34,14 +34,6 @@ const QString kErrorUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error
 const QString kErrorReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
 const QString kErrorFailed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 
-// A reply that is a D-Bus error rather than a result.
-struct RefusedCall {
-    QString name;
-    QString message;
-};
-
-[[noreturn]] void refuse(const QString& name, const QString& message) { throw RefusedCall{name, message}; }
-
 QString signatureOf(ParamType type)
 {
     switch (type) {
@@ -101,11 +93,13 @@ bool fits(const Variant& value, ParamType type)
     }
 }
 
-Variant typedArgument(const QVariant& sent, ParamType type, const QString& what)
+// The value a client sent, in the automation type of its parameter; nothing
+// when its D-Bus type cannot stand for that type.
+std::optional<Variant> typedArgument(const QVariant& sent, ParamType type)
 {
     const auto value = fromDBus(sent);
     if (!value || !fits(*value, type))
-        refuse(kErrorInvalidArgs, QStringLiteral("%1 takes a value of D-Bus type \"%2\"").arg(what, signatureOf(type)));
+        return std::nullopt;
     return automation::coerce(*value, type);
 }
 
@@ -165,6 +159,165 @@ ParamType propertyType(const TypeInfo& info, const QString& name)
         return get->result;
     const MemberInfo* put = info.find(name, MemberKind::PropertyPut);
     return put && !put->params.empty() ? put->params.back().type : ParamType::Variant;
+}
+
+QDBusMessage noSuchMethod(const QDBusMessage& call)
+{
+    return call.createErrorReply(kErrorUnknownMethod, QStringLiteral("No method %1.%2 with these arguments")
+                                                          .arg(call.interface(), call.member()));
+}
+
+QDBusMessage wrongType(const QDBusMessage& call, const QString& what, ParamType type)
+{
+    return call.createErrorReply(kErrorInvalidArgs,
+                                 QStringLiteral("%1 takes a value of D-Bus type \"%2\"").arg(what, signatureOf(type)));
+}
+
+QDBusMessage getProperty(automation::Dispatch& object, const QDBusMessage& call, const QString& name)
+{
+    const MemberInfo* get = object.typeInfo().find(name, MemberKind::PropertyGet);
+    if (!get)
+        return call.createErrorReply(kErrorUnknownProperty, QStringLiteral("No property \"%1\"").arg(name));
+    std::vector<Variant> args;
+    const Variant value = object.invoke(get->id, MemberKind::PropertyGet, args);
+    return call.createReply(QVariant::fromValue(QDBusVariant(toDBus(value, get->result))));
+}
+
+QDBusMessage setProperty(automation::Dispatch& object, const QDBusMessage& call, const QString& name,
+                         const QVariant& sent)
+{
+    const TypeInfo& info = object.typeInfo();
+    const MemberInfo* put = info.find(name, MemberKind::PropertyPut);
+    if (!put)
+        return call.createErrorReply(info.find(name, MemberKind::PropertyGet) ? kErrorReadOnly : kErrorUnknownProperty,
+                                     QStringLiteral("Property \"%1\" cannot be written").arg(name));
+    const ParamType type = put->params.back().type;
+    const auto value = typedArgument(sent, type);
+    if (!value)
+        return wrongType(call, name, type);
+    std::vector<Variant> args{*value};
+    object.invoke(put->id, MemberKind::PropertyPut, args);
+    return call.createReply();
+}
+
+// Properties whose read fails, or may ask the user, are left out.
+QVariantMap allProperties(automation::Dispatch& object)
+{
+    QVariantMap all;
+    for (const MemberInfo& property : object.typeInfo().members) {
+        if (property.kind != MemberKind::PropertyGet || property.mayAskUser)
+            continue;
+        try {
+            std::vector<Variant> args;
+            all.insert(property.name, toDBus(object.invoke(property.id, property.kind, args), property.result));
+        } catch (const automation::AutomationError&) {
+        }
+    }
+    return all;
+}
+
+// org.freedesktop.DBus.Properties, for the properties of the object's own interface.
+QDBusMessage callProperties(automation::Dispatch& object, const QDBusMessage& call)
+{
+    const QString ownInterface = QLatin1String(AutomationServer::kInterfaceName);
+    const QVariantList in = call.arguments();
+    if (in.isEmpty() || in.at(0).toString() != ownInterface)
+        return call.createErrorReply(kErrorUnknownInterface, QStringLiteral("Properties live on %1").arg(ownInterface));
+    const QString member = call.member();
+    const QString signature = call.signature();
+    if (member == QLatin1String("Get") && signature == QLatin1String("ss"))
+        return getProperty(object, call, in.at(1).toString());
+    if (member == QLatin1String("Set") && signature == QLatin1String("ssv"))
+        return setProperty(object, call, in.at(1).toString(), in.at(2));
+    if (member == QLatin1String("GetAll") && signature == QLatin1String("s"))
+        return call.createReply(QVariant::fromValue(allProperties(object)));
+    return noSuchMethod(call);
+}
+
+QDBusMessage invokeById(automation::Dispatch& object, const QDBusMessage& call, DispId id, const QString& kindName,
+                        const QVariantList& sent)
+{
+    const auto kind = kindOf(kindName);
+    if (!kind)
+        return call.createErrorReply(kErrorInvalidArgs,
+                                     QStringLiteral("The kind of a call is \"method\", \"get\" or \"put\""));
+    std::vector<Variant> args;
+    for (const QVariant& value : sent) {
+        const auto plain = fromDBus(value);
+        if (!plain)
+            return call.createErrorReply(kErrorInvalidArgs,
+                                         QStringLiteral("Arguments are booleans, numbers or strings"));
+        args.push_back(*plain);
+    }
+    const Variant result = object.invoke(id, *kind, args);
+    // QtDBus sends each element of a list as a variant of its own: the
+    // elements are the plain values.
+    QVariantList out;
+    for (const Variant& arg : args)
+        out << toDBus(arg, ParamType::Variant);
+    return call.createReply(
+        {QVariant::fromValue(QDBusVariant(toDBus(result, ParamType::Variant))), QVariant::fromValue(out)});
+}
+
+// Vexlo.Dispatch: members found by name and called by dispatch id.
+QDBusMessage callDispatch(automation::Dispatch& object, const QDBusMessage& call)
+{
+    const QVariantList in = call.arguments();
+    const QString member = call.member();
+    const QString signature = call.signature();
+    if (member == QLatin1String("GetIDsOfNames") && signature == QLatin1String("s"))
+        return call.createReply(QVariant::fromValue(static_cast<int>(object.idOfName(in.at(0).toString()))));
+    if (member == QLatin1String("Invoke") && signature == QLatin1String("isav"))
+        return invokeById(object, call, in.at(0).toInt(), in.at(1).toString(), qdbus_cast<QVariantList>(in.at(2)));
+    return noSuchMethod(call);
+}
+
+QString signatureOf(const MemberInfo& method)
+{
+    QString signature;
+    for (const auto& param : method.params)
+        signature += signatureOf(param.type);
+    return signature;
+}
+
+// The method's result, when it has one, then its by-reference arguments as
+// the method left them.
+QVariantList methodResults(const MemberInfo& method, const Variant& result, const std::vector<Variant>& args)
+{
+    QVariantList out;
+    if (method.result != ParamType::Void)
+        out << toDBus(result, method.result);
+    for (std::size_t i = 0; i < method.params.size(); ++i) {
+        if (method.params[i].byRef)
+            out << toDBus(args[i], method.params[i].type);
+    }
+    return out;
+}
+
+// The object's own interface (or no interface named): its methods under their
+// own names, with arguments of their own types.
+QDBusMessage callMethod(automation::Dispatch& object, const QDBusMessage& call)
+{
+    const QString member = call.member();
+    if (!call.interface().isEmpty() && call.interface() != QLatin1String(AutomationServer::kInterfaceName))
+        return call.createErrorReply(kErrorUnknownInterface, QStringLiteral("No interface %1").arg(call.interface()));
+    const MemberInfo* method = object.typeInfo().find(member, MemberKind::Method);
+    if (!method || method->name != member)
+        return call.createErrorReply(kErrorUnknownMethod, QStringLiteral("No method %1").arg(member));
+    const QString expected = signatureOf(*method);
+    if (call.signature() != expected)
+        return call.createErrorReply(kErrorInvalidArgs, QStringLiteral("%1 takes (%2)").arg(member, expected));
+    const QVariantList in = call.arguments();
+    std::vector<Variant> args;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const auto& param = method->params[static_cast<std::size_t>(i)];
+        const auto value = typedArgument(in.at(i), param.type);
+        if (!value)
+            return wrongType(call, param.name, param.type);
+        args.push_back(*value);
+    }
+    const Variant result = object.invoke(method->id, MemberKind::Method, args);
+    return call.createReply(methodResults(*method, result, args));
 }
 
 } // namespace
@@ -277,104 +430,16 @@ void AutomationServer::processQueue()
     scheduleProcessing();
 }
 
+// A refused call is answered with its D-Bus error; a failure of the object,
+// or a text that D-Bus cannot carry, with Vexlo.Error.E<number>.
 QDBusMessage AutomationServer::execute(const QDBusMessage& message)
 {
-    const TypeInfo& info = m_object.typeInfo();
-    const QString interfaceName = message.interface();
-    const QString member = message.member();
-    const QVariantList in = message.arguments();
     try {
-        if (interfaceName == kPropertiesInterface) {
-            if (in.isEmpty() || in.at(0).toString() != QLatin1String(kInterfaceName))
-                refuse(kErrorUnknownInterface, QStringLiteral("Properties live on %1").arg(QLatin1String(kInterfaceName)));
-            if (member == QLatin1String("Get") && message.signature() == QLatin1String("ss")) {
-                const QString name = in.at(1).toString();
-                const MemberInfo* get = info.find(name, MemberKind::PropertyGet);
-                if (!get)
-                    refuse(kErrorUnknownProperty, QStringLiteral("No property \"%1\"").arg(name));
-                std::vector<Variant> args;
-                const Variant value = m_object.invoke(get->id, MemberKind::PropertyGet, args);
-                return message.createReply(QVariant::fromValue(QDBusVariant(toDBus(value, get->result))));
-            }
-            if (member == QLatin1String("Set") && message.signature() == QLatin1String("ssv")) {
-                const QString name = in.at(1).toString();
-                const MemberInfo* put = info.find(name, MemberKind::PropertyPut);
-                if (!put)
-                    refuse(info.find(name, MemberKind::PropertyGet) ? kErrorReadOnly : kErrorUnknownProperty,
-                           QStringLiteral("Property \"%1\" cannot be written").arg(name));
-                std::vector<Variant> args{typedArgument(in.at(2), put->params.back().type, name)};
-                m_object.invoke(put->id, MemberKind::PropertyPut, args);
-                return message.createReply();
-            }
-            if (member == QLatin1String("GetAll") && message.signature() == QLatin1String("s")) {
-                QVariantMap all;
-                // Properties whose read fails, or may ask the user, are left out.
-                for (const MemberInfo& property : info.members) {
-                    if (property.kind != MemberKind::PropertyGet || property.mayAskUser)
-                        continue;
-                    try {
-                        std::vector<Variant> args;
-                        all.insert(property.name,
-                                   toDBus(m_object.invoke(property.id, property.kind, args), property.result));
-                    } catch (const automation::AutomationError&) {
-                    }
-                }
-                return message.createReply(QVariant::fromValue(all));
-            }
-            refuse(kErrorUnknownMethod, QStringLiteral("No method %1.%2 with these arguments").arg(interfaceName, member));
-        }
-
-        if (interfaceName == QLatin1String(kDispatchInterfaceName)) {
-            if (member == QLatin1String("GetIDsOfNames") && message.signature() == QLatin1String("s"))
-                return message.createReply(QVariant::fromValue(static_cast<int>(m_object.idOfName(in.at(0).toString()))));
-            if (member == QLatin1String("Invoke") && message.signature() == QLatin1String("isav")) {
-                const auto kind = kindOf(in.at(1).toString());
-                if (!kind)
-                    refuse(kErrorInvalidArgs, QStringLiteral("The kind of a call is \"method\", \"get\" or \"put\""));
-                std::vector<Variant> args;
-                for (const QVariant& sent : qdbus_cast<QVariantList>(in.at(2))) {
-                    const auto value = fromDBus(sent);
-                    if (!value)
-                        refuse(kErrorInvalidArgs, QStringLiteral("Arguments are booleans, numbers or strings"));
-                    args.push_back(*value);
-                }
-                const Variant result = m_object.invoke(in.at(0).toInt(), *kind, args);
-                // QtDBus sends each element of a list as a variant of its own:
-                // the elements are the plain values.
-                QVariantList out;
-                for (const Variant& arg : args)
-                    out << toDBus(arg, ParamType::Variant);
-                return message.createReply(
-                    {QVariant::fromValue(QDBusVariant(toDBus(result, ParamType::Variant))), QVariant::fromValue(out)});
-            }
-            refuse(kErrorUnknownMethod, QStringLiteral("No method %1.%2 with these arguments").arg(interfaceName, member));
-        }
-
-        if (!interfaceName.isEmpty() && interfaceName != QLatin1String(kInterfaceName))
-            refuse(kErrorUnknownInterface, QStringLiteral("No interface %1").arg(interfaceName));
-        const MemberInfo* method = info.find(member, MemberKind::Method);
-        if (!method || method->name != member)
-            refuse(kErrorUnknownMethod, QStringLiteral("No method %1").arg(member));
-        QString expected;
-        for (const auto& param : method->params)
-            expected += signatureOf(param.type);
-        if (message.signature() != expected)
-            refuse(kErrorInvalidArgs, QStringLiteral("%1 takes (%2)").arg(member, expected));
-        std::vector<Variant> args;
-        for (qsizetype i = 0; i < in.size(); ++i)
-            args.push_back(typedArgument(in.at(i), method->params[static_cast<std::size_t>(i)].type,
-                                         method->params[static_cast<std::size_t>(i)].name));
-        const Variant result = m_object.invoke(method->id, MemberKind::Method, args);
-        QVariantList out;
-        if (method->result != ParamType::Void)
-            out << toDBus(result, method->result);
-        for (std::size_t i = 0; i < method->params.size(); ++i) {
-            if (method->params[i].byRef)
-                out << toDBus(args[i], method->params[i].type);
-        }
-        return message.createReply(out);
-    } catch (const RefusedCall& error) {
-        return message.createErrorReply(error.name, error.message);
+        if (message.interface() == kPropertiesInterface)
+            return callProperties(m_object, message);
+        if (message.interface() == QLatin1String(kDispatchInterfaceName))
+            return callDispatch(m_object, message);
+        return callMethod(m_object, message);
     } catch (const automation::AutomationError& error) {
         return message.createErrorReply(QStringLiteral("Vexlo.Error.E%1").arg(error.number()), error.description());
     } catch (const std::exception& error) {

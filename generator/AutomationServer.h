@@ -27,13 +27,18 @@ class Dispatch;
 //                        with kind "method", "get" or "put"; the returned
 //                        args carry the by-reference results; an Empty
 //                        result travels as the empty string
+//   org.freedesktop.DBus.Properties
+//                        Get, Set and GetAll of Vexlo._Application's
+//                        properties; GetAll leaves out a property whose
+//                        read fails or may ask the user
 //
 // A failure becomes the D-Bus error Vexlo.Error.E<number> whose message is
 // the error's description; arguments of the wrong D-Bus type are refused
 // with org.freedesktop.DBus.Error.InvalidArgs. A D-Bus string cannot hold
 // the character 0: a result text holding one (a password drawn with
-// non-printable characters may) fails the call with Vexlo.Error.E5. The interface description
-// that clients see is made from the object's type-info table.
+// non-printable characters may) fails the call with Vexlo.Error.E5. The
+// interface description that clients see is made from the object's
+// type-info table.
 //
 // Calls are served one at a time, in arrival order, between the user's own
 // actions, each on a turn of the top-level event loop of its own: a call that

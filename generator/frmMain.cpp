@@ -36,11 +36,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 using automation::AutomationError;
 using automation::ErrorNumber::ObjectNotSet;
@@ -112,6 +114,62 @@ void setTextBoxBackground(QLineEdit* textBox, std::uint32_t colour)
     if (auto value = ui::oleColorToQColor(colour))
         palette.setColor(QPalette::Base, *value);
     textBox->setPalette(palette);
+}
+
+// Pauses keep the window painting; should it be unloaded meanwhile, the run
+// stops instead of touching controls that are gone.
+void raiseIfUnloaded(const QPointer<frmMainWindow>& loaded)
+{
+    if (!loaded)
+        automation::raiseError(ObjectNotSet);
+}
+
+// Runs a step of Generate. True when it failed on text that is no number
+// (error 13), which the user is to correct; other failures pass on.
+bool failsOnTextThatIsNoNumber(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const AutomationError& error) {
+        if (error.number() != TypeMismatch)
+            throw;
+        return true;
+    }
+    return false;
+}
+
+// Every run seeds anew: from the typed seed, or from the clock.
+void seedRandomSource(const frmMainWindow& w)
+{
+    if (w.optSeed[1]->isChecked())
+        services::SeedRandom(automation::floorToLong(automation::textToDouble(w.txtSeed->text())));
+    else
+        services::SeedRandom(0);
+}
+
+// One character at a time, the bar advancing and the window painting
+// between two.
+QString drawCharacters(const QPointer<frmMainWindow>& loaded, std::int16_t length, const CodeRange& range)
+{
+    frmMainWindow& w = *loaded;
+    QString password;
+    password.reserve(std::max<int>(length, 0));
+    for (int i = 1; i <= length; ++i) {
+        w.barGenProgress->setExactValue(static_cast<float>(static_cast<double>(i) / length * 100.0));
+        std::int32_t code = services::RandomInt(range.low, range.high);
+        while (range.redrawDelete && code == 127)
+            code = services::RandomInt(range.low, range.high);
+        password.append(QChar(sysapi::ansiToUnicode(static_cast<unsigned char>(code))));
+        std::int32_t pause = kPauseAfterCharacter;
+        services::Pause(pause);
+        raiseIfUnloaded(loaded);
+        // The program is ending (a session logout, a kill): the run stops
+        // where it is, the label keeps the earlier password, and a caller
+        // learns that no password was made.
+        if (ui::waitsEnded())
+            automation::raiseError(UserInterrupt);
+    }
+    return password;
 }
 
 } // namespace
@@ -586,100 +644,62 @@ void frmMain::forceSteps(std::int16_t previous, std::int16_t current)
 
 QString frmMain::Generate()
 {
-    frmMainWindow& w = window();
-    const QPointer<frmMainWindow> loaded = m_window;
-    // Pauses keep the window painting; should it be unloaded meanwhile, the
-    // run stops instead of touching controls that are gone.
-    const auto checkLoaded = [&loaded] {
-        if (!loaded)
-            automation::raiseError(ObjectNotSet);
-    };
-    const auto showLabelAgain = [&loaded] {
+    const QPointer<frmMainWindow> loaded = &window();
+    const std::optional<QString> password = drawWithTheBarShown(loaded);
+    if (!password)
+        return {};
+    PasswordUnsaved = true;
+    m_passwordWindow = loaded;
+    return *password;
+}
+
+// The bar stands in for the password label while the password is drawn. It
+// gives way to the label however the run ends, and after the user has
+// answered the warning about a seed or a length that is no number.
+std::optional<QString> frmMain::drawWithTheBarShown(const QPointer<frmMainWindow>& loaded)
+{
+    frmMainWindow& w = *loaded;
+    w.lblPassword->hide();
+    w.barGenProgress->show();
+    const auto showLabelAgain = qScopeGuard([&loaded] {
         if (loaded) {
             loaded->barGenProgress->hide();
             loaded->lblPassword->show();
         }
-    };
-
-    // The warning about a bad seed or length comes first; the bar gives way
-    // to the label once the user has answered it.
-    const auto warnThenShowLabel = [this, &showLabelAgain](const QString& text) {
-        try {
-            warn(text);
-        } catch (...) {
-            showLabelAgain();
-            throw;
-        }
-        showLabelAgain();
-    };
-
-    w.lblPassword->hide();
-    w.barGenProgress->show();
-
-    try {
-        if (w.optSeed[1]->isChecked())
-            services::SeedRandom(automation::floorToLong(automation::textToDouble(w.txtSeed->text())));
-        else
-            services::SeedRandom(0);
-    } catch (const AutomationError& error) {
-        if (error.number() != TypeMismatch) {
-            showLabelAgain();
-            throw;
-        }
-        warnThenShowLabel(QStringLiteral("Please enter a seed (specify as integer)."));
-        return {};
-    } catch (...) {
-        showLabelAgain();
-        throw;
+    });
+    if (failsOnTextThatIsNoNumber([&] { seedRandomSource(w); })) {
+        warn(QStringLiteral("Please enter a seed (specify as integer)."));
+        return std::nullopt;
     }
-
-    try {
-        const std::int16_t length = automation::floorToInteger(automation::textToDouble(w.txtPassLen->text()));
-        const CodeRange range = codeRange(w.chkNonPrintChars->checkState() != Qt::Unchecked,
-                                          w.chkSymbolChars->checkState() != Qt::Unchecked);
-        QString password;
-        password.reserve(std::max<int>(length, 0));
-        for (int i = 1; i <= length; ++i) {
-            w.barGenProgress->setExactValue(static_cast<float>(static_cast<double>(i) / length * 100.0));
-            std::int32_t code = services::RandomInt(range.low, range.high);
-            while (range.redrawDelete && code == 127)
-                code = services::RandomInt(range.low, range.high);
-            password.append(QChar(sysapi::ansiToUnicode(static_cast<unsigned char>(code))));
-            std::int32_t pause = kPauseAfterCharacter;
-            services::Pause(pause);
-            checkLoaded();
-            // The program is ending (a session logout, a kill): the run
-            // stops where it is, the label keeps the earlier password, and
-            // a caller learns that no password was made.
-            if (ui::waitsEnded())
-                automation::raiseError(UserInterrupt);
-        }
-        w.lblPassword->setText(password);
-        const PasswordStrength strength = passwordStrength(w.optSeed[1]->isChecked(), length, range);
-        showStrengthHint(*w.lblPassword, strength);
-        w.cmdCopy->setEnabled(true);
-        m_pendingAnnouncement = readinessAnnouncement(strength);
-        moveFocus(w.cmdCopy);
-        announcePending();
-        std::int32_t pause = kPauseAfterPassword;
-        services::Pause(pause);
-        checkLoaded();
-        showLabelAgain();
-        PasswordUnsaved = true;
-        m_passwordWindow = loaded;
-        return password;
-    } catch (const AutomationError& error) {
-        if (error.number() != TypeMismatch) {
-            showLabelAgain();
-            throw;
-        }
-        warnThenShowLabel(QStringLiteral("Please enter the length of the password you want to generate (specify in "
-                                         "the number of characters)."));
-        return {};
-    } catch (...) {
-        showLabelAgain();
-        throw;
+    QString password;
+    if (failsOnTextThatIsNoNumber([&] { password = drawAndShowPassword(loaded); })) {
+        warn(QStringLiteral("Please enter the length of the password you want to generate (specify in the number of "
+                            "characters)."));
+        return std::nullopt;
     }
+    return password;
+}
+
+// Draws a password of the typed length from the range the check boxes
+// choose, shows it and moves on to Copy.
+QString frmMain::drawAndShowPassword(const QPointer<frmMainWindow>& loaded)
+{
+    frmMainWindow& w = *loaded;
+    const std::int16_t length = automation::floorToInteger(automation::textToDouble(w.txtPassLen->text()));
+    const CodeRange range = codeRange(w.chkNonPrintChars->checkState() != Qt::Unchecked,
+                                      w.chkSymbolChars->checkState() != Qt::Unchecked);
+    const QString password = drawCharacters(loaded, length, range);
+    w.lblPassword->setText(password);
+    const PasswordStrength strength = passwordStrength(w.optSeed[1]->isChecked(), length, range);
+    showStrengthHint(*w.lblPassword, strength);
+    w.cmdCopy->setEnabled(true);
+    m_pendingAnnouncement = readinessAnnouncement(strength);
+    moveFocus(w.cmdCopy);
+    announcePending();
+    std::int32_t pause = kPauseAfterPassword;
+    services::Pause(pause);
+    raiseIfUnloaded(loaded);
+    return password;
 }
 
 // ---------------------------------------------------------------- copy and save

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCloseEvent;
@@ -114,6 +115,10 @@ private:
     void onStepControlFocused(std::int16_t step);
     void cmdNextStep_Click();
     void cmdPrevStep_Click();
+
+    // Steps of Generate.
+    std::optional<QString> drawWithTheBarShown(const QPointer<frmMainWindow>& loaded);
+    QString drawAndShowPassword(const QPointer<frmMainWindow>& loaded);
 
     void cmdClose_Click();
     void cmdGenerate_Click();

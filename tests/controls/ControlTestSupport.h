@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/AutomationError.h"
 #include "automation/StdFont.h"
 #include "ui/OleColor.h"
 #include "ui/UserControl.h"
@@ -9,7 +8,6 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <functional>
 #include <ostream>
 
 // Helpers that the tests of both controls share.
@@ -34,16 +32,6 @@ inline bool near(const QColor& actual, const QColor& expected, int tolerance = 2
     return std::abs(actual.red() - expected.red()) <= tolerance
            && std::abs(actual.green() - expected.green()) <= tolerance
            && std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-inline int errorNumberOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const automation::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 } // namespace tarvo::testing

@@ -4,6 +4,7 @@
 #include "tarvo/TypeLibrary.h"
 
 #include "automation/PropertyBag.h"
+#include "support/ErrorNumber.h"
 
 using namespace tarvo;
 using namespace tarvo::testing;

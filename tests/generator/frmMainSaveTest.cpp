@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/AutomationError.h"
+#include "support/ErrorNumber.h"
 #include "ui/SecretClipboard.h"
 
 #include <QClipboard>
@@ -237,15 +238,9 @@ TEST_F(SaveTest, ALineBreakInTheDescriptionIsError5AndWritesNothing)
     for (const char* given : {"first\nsecond", "a\rb", "end\r\n"}) {
         QString fileName = path("broken.txt");
         QString description = QString::fromLatin1(given);
-        const int number = [&] {
-            try {
-                form.Save(fileName, description);
-            } catch (const automation::AutomationError& error) {
-                return error.number();
-            }
-            return 0;
-        }();
-        EXPECT_EQ(number, automation::ErrorNumber::InvalidProcedureCall) << given;
+        EXPECT_EQ(errorNumberOf([&] { form.Save(fileName, description); }),
+                  automation::ErrorNumber::InvalidProcedureCall)
+            << given;
         // Typed into the prompt instead.
         dialogs.answerInputBox(QString::fromLatin1(given));
         QString empty;
@@ -286,14 +281,11 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     struct rlimit small = saved;
     small.rlim_cur = 100;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    int number = 0;
-    try {
+    const int number = errorNumberOf([&] {
         QString name = fileName;
         QString description = QStringLiteral("d");
         form.Save(name, description);
-    } catch (const automation::AutomationError& error) {
-        number = error.number();
-    }
+    });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -310,14 +302,11 @@ TEST_F(SaveTest, AFolderThatRefusesWritingIsPermissionDenied)
     const QString fileName = path("kept.txt");
     QFile(fileName).open(QIODevice::WriteOnly);
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
-    int number = 0;
-    try {
+    const int number = errorNumberOf([&] {
         QString name = fileName;
         QString description = QStringLiteral("d");
         form.Save(name, description);
-    } catch (const automation::AutomationError& error) {
-        number = error.number();
-    }
+    });
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_EQ(number, automation::ErrorNumber::PermissionDenied);
     EXPECT_TRUE(QFile::exists(fileName));

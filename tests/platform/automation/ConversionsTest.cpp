@@ -1,5 +1,6 @@
 #include "core/AutomationError.h"
 #include "automation/Conversions.h"
+#include "support/ErrorNumber.h"
 #include "support/PlainTestName.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,6 @@
 using namespace automation;
 
 namespace {
-
-// The error number a call fails with, or nothing when it succeeds.
-template <typename F>
-std::optional<int> errorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const AutomationError& error) {
-        return error.number();
-    }
-    return std::nullopt;
-}
 
 struct TextCase {
     const char* text;
@@ -40,7 +29,7 @@ TEST_P(TextToDouble, ReadsNumbersInTheCLocale)
     if (c.value) {
         EXPECT_DOUBLE_EQ(textToDouble(QString::fromUtf8(c.text), english), *c.value) << c.text;
     } else {
-        EXPECT_EQ(errorOf([&] { textToDouble(QString::fromUtf8(c.text), english); }), ErrorNumber::TypeMismatch)
+        EXPECT_EQ(errorNumberOf([&] { textToDouble(QString::fromUtf8(c.text), english); }), ErrorNumber::TypeMismatch)
             << c.text;
     }
 }
@@ -72,8 +61,8 @@ TEST(TextToDoubleLocale, UsesTheLocaleSeparators)
 
 TEST(TextToDoubleRange, BeyondDoubleIsOverflow)
 {
-    EXPECT_EQ(errorOf([] { textToDouble(QStringLiteral("1e999"), QLocale::c()); }), ErrorNumber::Overflow);
-    EXPECT_EQ(errorOf([] { textToDouble(QStringLiteral("&H100000000"), QLocale::c()); }), ErrorNumber::Overflow);
+    EXPECT_EQ(errorNumberOf([] { textToDouble(QStringLiteral("1e999"), QLocale::c()); }), ErrorNumber::Overflow);
+    EXPECT_EQ(errorNumberOf([] { textToDouble(QStringLiteral("&H100000000"), QLocale::c()); }), ErrorNumber::Overflow);
 }
 
 struct WholeCase {
@@ -92,11 +81,11 @@ TEST_P(WholeNumbers, RoundAndFloorInto16Bits)
     if (c.rounded)
         EXPECT_EQ(doubleToInteger(c.input), *c.rounded) << c.input;
     else
-        EXPECT_EQ(errorOf([&] { doubleToInteger(c.input); }), ErrorNumber::Overflow) << c.input;
+        EXPECT_EQ(errorNumberOf([&] { doubleToInteger(c.input); }), ErrorNumber::Overflow) << c.input;
     if (c.floored)
         EXPECT_EQ(floorToInteger(c.input), *c.floored) << c.input;
     else
-        EXPECT_EQ(errorOf([&] { floorToInteger(c.input); }), ErrorNumber::Overflow) << c.input;
+        EXPECT_EQ(errorNumberOf([&] { floorToInteger(c.input); }), ErrorNumber::Overflow) << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeNumbers,
@@ -116,9 +105,9 @@ TEST(LongNumbers, RangeOf32Bits)
 {
     EXPECT_EQ(doubleToLong(2147483647.0), 2147483647);
     EXPECT_EQ(doubleToLong(-2147483648.0), -2147483647 - 1);
-    EXPECT_EQ(errorOf([] { doubleToLong(2147483648.0); }), ErrorNumber::Overflow);
+    EXPECT_EQ(errorNumberOf([] { doubleToLong(2147483648.0); }), ErrorNumber::Overflow);
     EXPECT_EQ(floorToLong(-12.5), -13);
-    EXPECT_EQ(errorOf([] { floorToLong(-2147483648.5); }), ErrorNumber::Overflow);
+    EXPECT_EQ(errorNumberOf([] { floorToLong(-2147483648.5); }), ErrorNumber::Overflow);
 }
 
 TEST(NumberText, DecimalForms)
@@ -137,7 +126,7 @@ TEST(TextBoolean, WordsAndNumbers)
     EXPECT_FALSE(textToBool(QStringLiteral("False")));
     EXPECT_TRUE(textToBool(QStringLiteral("-1")));
     EXPECT_FALSE(textToBool(QStringLiteral("0")));
-    EXPECT_EQ(errorOf([] { textToBool(QStringLiteral("yes")); }), ErrorNumber::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { textToBool(QStringLiteral("yes")); }), ErrorNumber::TypeMismatch);
 }
 
 } // namespace
