@@ -4,7 +4,7 @@
 // libquorrel, Tarvo's name libtarvo.
 #include "support/QtPrinters.h"
 #include "support/ScratchHiveTest.h"
-#include "tarvo/InProcessServer.h"
+#include "automation/InProcessServer.h"
 
 #include "system/RegistryHive.h"
 
@@ -40,8 +40,7 @@ protected:
     }
 };
 
-// Disabled until each library locates itself through a symbol of its own.
-TEST_F(QuorrelBesideTarvoTest, DISABLED_EachLibraryRegistersItsOwnFile)
+TEST_F(QuorrelBesideTarvoTest, EachLibraryRegistersItsOwnFile)
 {
     const EntryPoint registerQuorrel = quorrelEntryPoint("DllRegisterServer");
     ASSERT_NE(registerQuorrel, nullptr);
