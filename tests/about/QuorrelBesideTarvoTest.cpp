@@ -24,15 +24,16 @@ QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePat
 
 class QuorrelBesideTarvoTest : public ScratchHiveTest {
 protected:
-    // Quorrel's DllRegisterServer, from the library loaded the way the class
+    // An entry point of Quorrel, from the library loaded the way the class
     // registry loads an in-process server: privately, by its file.
-    using EntryPoint = std::int32_t (*)();
-    static EntryPoint quorrelEntryPoint(const char* name)
+    static void* quorrelSymbol(const char* name)
     {
         void* handle = dlopen(QFile::encodeName(QStringLiteral(QUORREL_LIBRARY_FILE)).constData(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(handle, nullptr) << dlerror();
-        return handle ? reinterpret_cast<EntryPoint>(dlsym(handle, name)) : nullptr;
+        return handle ? dlsym(handle, name) : nullptr;
     }
+    using EntryPoint = std::int32_t (*)();
+    static EntryPoint quorrelEntryPoint(const char* name) { return reinterpret_cast<EntryPoint>(quorrelSymbol(name)); }
 
     QString registeredFile(const QString& key) const
     {
@@ -77,6 +78,42 @@ TEST_F(QuorrelBesideTarvoTest, EachLibraryRegistersItsOwnFile)
         else
             EXPECT_EQ(registeredFile(QString::fromLatin1(row.key)), canonical(QString::fromLatin1(row.library)));
     }
+}
+
+// Quorrel's factories, not Tarvo's, by the rule both libraries share.
+TEST_F(QuorrelBesideTarvoTest, QuorrelsFactoriesAreItsOwnClassesOnly)
+{
+    const auto getClassObject =
+        reinterpret_cast<automation::DllGetClassObjectFunction>(quorrelSymbol("DllGetClassObject"));
+    ASSERT_NE(getClassObject, nullptr);
+    struct Row {
+        const char* classId;
+        std::int32_t expected;
+        const char* typeName;   // of the object the factory makes
+    };
+    const Row rows[] = {
+        {"{4CA34524-0B85-11D3-A44E-D09486F92F04}", 0, "GMisc"},
+        {"{6a1c48f0-061e-11d3-a44e-c9ba814bf506}", 0, "COrlaAboutDlg"},
+        {"{58AE1F7C-29A3-11D4-B0AB-006208C10000}", automation::kClassNotAvailable, nullptr}, // Tarvo's XShpLabel
+        {"{00000000-0000-0000-0000-000000000000}", automation::kClassNotAvailable, nullptr},
+        {"not a class id", automation::kClassNotAvailable, nullptr},
+        {nullptr, automation::kClassNotAvailable, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.classId ? row.classId : "null");
+        automation::ObjectFactory unset;
+        automation::ObjectFactory* factory = &unset;
+        EXPECT_EQ(getClassObject(row.classId, &factory), row.expected);
+        if (!row.typeName) {
+            EXPECT_EQ(factory, nullptr);
+            continue;
+        }
+        ASSERT_NE(factory, nullptr);
+        EXPECT_EQ((*factory)()->typeName(), QString::fromLatin1(row.typeName));
+    }
+    EXPECT_EQ(getClassObject("{4CA34524-0B85-11D3-A44E-D09486F92F04}", nullptr),
+              static_cast<std::int32_t>(0x80004003u)); // E_POINTER
+    EXPECT_EQ(quorrelEntryPoint("DllCanUnloadNow")(), 1);
 }
 
 } // namespace
