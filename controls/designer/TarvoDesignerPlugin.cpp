@@ -1,6 +1,5 @@
 #include "TarvoDesignerPlugin.h"
 
-#include "tarvo/InProcessServer.h"
 #include "tarvo/TypeLibrary.h"
 #include "tarvo/XGlowLabel.h"
 #include "tarvo/XShpLabel.h"
@@ -14,9 +13,12 @@ namespace {
 // Toolbox bitmaps are drawn on the button face, which shows through.
 constexpr QRgb kButtonFace = qRgb(0xC0, 0xC0, 0xC0);
 
+// The bitmaps are resources of libtarvo, found through a symbol that only
+// libtarvo defines (the entry points' names are shared by every in-process
+// server).
 QIcon toolboxIcon(int resourceId)
 {
-    const QString library = sysapi::libraryFileOf(reinterpret_cast<const void*>(&DllGetClassObject));
+    const QString library = sysapi::libraryFileOf(&tarvo::XShpLabel::staticMetaObject);
     const QImage bitmap = sysapi::loadLibraryBitmap(library, resourceId);
     if (bitmap.isNull())
         return {};

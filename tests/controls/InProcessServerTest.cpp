@@ -1,7 +1,7 @@
 // The library as an in-process server: registration in a registry hive and
 // creation by class id through the loaded library file.
 #include "support/ScratchHiveTest.h"
-#include "tarvo/InProcessServer.h"
+#include "automation/InProcessServer.h"
 #include "tarvo/TypeLibrary.h"
 #include "tarvo/XGlowLabel.h"
 #include "tarvo/XShpLabel.h"

@@ -1,7 +1,7 @@
 // Registration of Tarvo in a registry hive, against a table of the keys and
 // values a client reads, and the toolbox bitmaps the registration points at.
 #include "support/ScratchHiveTest.h"
-#include "tarvo/InProcessServer.h"
+#include "automation/InProcessServer.h"
 
 #include "support/QtPrinters.h"
 #include "system/LibraryResources.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quorrel/quorrel_export.h"
+
 #include "automation/Dispatch.h"
 #include "automation/StdFont.h"
 #include "automation/StdPicture.h"
@@ -14,7 +16,7 @@
 // without it, shows the dialog without an owner.
 namespace quorrel {
 
-class COrlaAboutDlg : public automation::Dispatch {
+class QUORREL_EXPORT COrlaAboutDlg : public automation::Dispatch {
 public:
     COrlaAboutDlg() = default;
 

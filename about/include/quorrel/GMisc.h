@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quorrel/quorrel_export.h"
+
 #include "automation/Dispatch.h"
 #include "automation/StdFont.h"
 #include "automation/StdPicture.h"
@@ -14,7 +16,7 @@
 // window-centring routine. It holds no state; each thread has one instance.
 namespace quorrel {
 
-class GMisc : public automation::Dispatch {
+class QUORREL_EXPORT GMisc : public automation::Dispatch {
 public:
     GMisc() = default;
 

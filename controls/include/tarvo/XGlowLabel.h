@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarvo/tarvo_export.h"
+
 #include "automation/StdFont.h"
 #include "ui/UserControl.h"
 
@@ -37,7 +39,7 @@ class GlowCaptionLabel;
 // The properties are reachable through the C++ accessors below, late binding
 // through the _XGlowLabel type-info table (Dispatch), and QObject properties
 // of the same names (Font excepted; colours as uint).
-class XGlowLabel : public ui::UserControl {
+class TARVO_EXPORT XGlowLabel : public ui::UserControl {
     Q_OBJECT
     Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
     Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarvo/tarvo_export.h"
+
 #include "automation/StdFont.h"
 #include "ui/UserControl.h"
 
@@ -25,7 +27,7 @@ class CircleShape;
 // Failures are automation::AutomationError with their number.
 //
 // Sizes and positions are twips (1/1440 inch). Colours are OLE colours.
-class XShpLabel : public ui::UserControl {
+class TARVO_EXPORT XShpLabel : public ui::UserControl {
     Q_OBJECT
     Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty)
