@@ -70,6 +70,6 @@ private:
 };
 
 // Raises the numbered error; the description defaults to the standard one.
-[[noreturn]] void raiseError(int number, const QString& description = {}, const QString& source = {});
+[[noreturn]] VEXLO_PLATFORM_EXPORT void raiseError(int number, const QString& description = {}, const QString& source = {});
 
 } // namespace automation
