@@ -13,7 +13,7 @@
 #include "services/SaveDialog.h"
 #include "services/SharedMemoryBlock.h"
 #include "core/CodePage.h"
-#include "system/HtmlHelp.h"
+#include "ui/HtmlHelp.h"
 #include "system/ProgramFolder.h"
 #include "system/TextFileWriter.h"
 #include "system/WindowLookup.h"

@@ -9,7 +9,7 @@
 #include "core/AutomationError.h"
 #include "system/CoreDumps.h"
 #include "system/ProgramFolder.h"
-#include "system/TerminationSignals.h"
+#include "TerminationSignals.h"
 #include "ui/Dialogs.h"
 #include "ui/EventModel.h"
 #include "ui/Fonts.h"

@@ -1,7 +1,7 @@
 #include "services/Random.h"
 
 #include "core/AutomationError.h"
-#include "services/ChaCha20.h"
+#include "ChaCha20.h"
 
 #include <sys/random.h>
 

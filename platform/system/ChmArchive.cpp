@@ -1,4 +1,4 @@
-#include "system/ChmArchive.h"
+#include "ChmArchive.h"
 
 #include "core/CodePage.h"
 #include "system/ProgramFolder.h"

@@ -297,7 +297,10 @@ RegistryHive* g_currentHive = nullptr;
 
 namespace {
 // The same file serves the build tree and the installation; which one this
-// copy is follows from where it was loaded from.
+// copy is follows from where it was loaded from. The library's file is found
+// through this function's own address: it is internal to the library, so no
+// other library loaded into the process can stand in for it (an exported
+// function could be interposed, and name the other library's file).
 bool loadedFromBuildTree()
 {
     const QString buildFolder = QFileInfo(QStringLiteral(VEXLO_BUILD_LIBRARY_DIR)).canonicalFilePath();

@@ -1,4 +1,4 @@
-#include "system/TerminationSignals.h"
+#include "TerminationSignals.h"
 
 #include <QSocketNotifier>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform_export.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -12,7 +14,7 @@ class QSocketNotifier;
 // themselves.
 namespace sysapi {
 
-class TerminationSignals : public QObject {
+class VEXLO_PLATFORM_EXPORT TerminationSignals : public QObject {
     Q_OBJECT
 
 public:

@@ -10,7 +10,7 @@
 // chmlib is not safe against damaged files: it runs here, in a process of
 // its own, so that a crash or a hang ends this process only. The window's
 // process reads the output with a time limit and checks every byte of it.
-#include "system/ChmArchive.h"
+#include "ChmArchive.h"
 
 #include <chm_lib.h>
 

@@ -1,4 +1,4 @@
-#include "ui/DataControlClipboard.h"
+#include "DataControlClipboard.h"
 
 #include "ext-data-control-v1-client.h"
 #include "wlr-data-control-unstable-v1-client.h"

@@ -1,7 +1,7 @@
 #include "ui/SecretClipboard.h"
 
 #include "core/AutomationError.h"
-#include "ui/DataControlClipboard.h"
+#include "DataControlClipboard.h"
 
 #include <QClipboard>
 #include <QEvent>

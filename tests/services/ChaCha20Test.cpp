@@ -1,4 +1,4 @@
-#include "services/ChaCha20.h"
+#include "ChaCha20.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The reader of compiled HTML Help files, on the help file the build makes
 // and on pieces of the format it parses.
-#include "system/ChmArchive.h"
+#include "ChmArchive.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

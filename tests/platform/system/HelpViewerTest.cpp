@@ -1,7 +1,7 @@
 // The HTML Help call and its viewer window, in this process on the offscreen
 // platform, with the help file the build makes.
-#include "system/HelpViewer.h"
-#include "system/HtmlHelp.h"
+#include "HelpViewer.h"
+#include "ui/HtmlHelp.h"
 
 #include "DamagedHelpFiles.h"
 

@@ -1,0 +1,26 @@
+# Builds each probe of the platform's layers (tests/platform/CMakeLists.txt)
+# and checks that a layer reaches the headers of its own layer and those
+# below it, and that a header of a higher layer is not found.
+#   cmake -DBUILD_DIR=<build tree> -DPROBES=<target>=<header>=<compiles|not found>;... -P CheckLayers.cmake
+set(failures 0)
+foreach(probe IN LISTS PROBES)
+  string(REPLACE "=" ";" fields "${probe}")
+  list(GET fields 0 target)
+  list(GET fields 1 header)
+  list(GET fields 2 expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(FIND "${output}" "${header}: No such file or directory" not_found)
+  if(expected STREQUAL "compiles" AND NOT status EQUAL 0)
+    message(SEND_ERROR "${target}: ${header} should compile, but:\n${output}")
+    math(EXPR failures "${failures} + 1")
+  elseif(expected STREQUAL "not found" AND (status EQUAL 0 OR not_found EQUAL -1))
+    message(SEND_ERROR "${target}: ${header} should not be found, but the build said:\n${output}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message(STATUS "${target}: ${header} ${expected}")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} probe(s) of the platform's layers failed")
+endif()
