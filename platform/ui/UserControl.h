@@ -61,7 +61,17 @@ protected:
     virtual void readProperties(const automation::PropertyBag& bag) = 0;
     virtual void writeProperties(automation::PropertyBag& bag) = 0;
 
-    void notifyPropertyChanged(const QString& name) { emit propertyChanged(name); }
+    // Sends propertyChanged, except while stored data is being read: a
+    // restored control tells its host nothing.
+    void notifyPropertyChanged(const QString& name);
+    // The same for the property with dispatch id `id`, by its name in the
+    // type info.
+    void notifyPropertyChanged(automation::DispId id);
+
+private:
+    void readQuietly(const automation::PropertyBag& bag);
+
+    bool m_restoring = false;
 };
 
 } // namespace ui
