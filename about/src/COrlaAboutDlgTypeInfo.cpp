@@ -27,10 +27,10 @@ std::vector<Table::Row> classRows()
                                                      "Retruns/sets the version number string."),
         Table::method<&C::Show>("Show", Id::Show, ParamType::Void, {byRefParam("Owner", ParamType::Object)},
                                 "Displays the about box."),
-        Table::property<&C::Font, &C::setFont>("Font", Id::Font, ParamType::Font).writtenByReference(),
+        Table::property<&C::Font, &C::setFont>("Font", Id::Font, ParamType::Font).writtenBySet(),
         Table::property<&C::Picture, &C::setPicture>("Picture", Id::Picture, ParamType::Picture,
                                                      "Returns/sets the picture which is displayed on the dialog box.")
-            .writtenByReference(),
+            .writtenBySet(),
         Table::property<&C::CopyrightMsg, &C::setCopyrightMsg>("CopyrightMsg", Id::CopyrightMsg, ParamType::String,
                                                                "Returns/sets the copyright message string."),
         Table::property<&C::ProductName, &C::setProductName>("ProductName", Id::ProductName, ParamType::String,

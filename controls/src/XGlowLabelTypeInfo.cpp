@@ -37,7 +37,7 @@ std::vector<Table::Row> classRows()
             .stored<&kDefaultEnabled>(),
         Table::property<&XGlowLabel::Font, &XGlowLabel::setFontRef>("Font", Id::Font, ParamType::Font,
                                                                      "Returns a Font object.")
-            .writtenByReference()
+            .writtenBySet()
             .stored<&XGlowLabel::ambientFont>(),
         Table::property<&XGlowLabel::BackStyle, &XGlowLabel::setBackStyle>(
             "BackStyle", Id::BackStyle, ParamType::Integer,

@@ -38,7 +38,7 @@ std::vector<Table::Row> classRows()
             .restoredBy<&QWidget::setEnabled>(),
         Table::property<&XShpLabel::Font, &XShpLabel::setFontRef>("Font", Id::Font, ParamType::Font,
                                                                    "Returns a Font object.")
-            .writtenByReference()
+            .writtenBySet()
             .stored<kAmbientFont>(),
         Table::property<&XShpLabel::BorderStyle, &XShpLabel::setBorderStyle>(
             "BorderStyle", Id::BorderStyle, ParamType::Enum, "Returns/sets the border style for an object.")
@@ -79,7 +79,7 @@ std::vector<Table::Row> classRows()
             .storedAs<&kDefaultFillStyle>(ParamType::Integer),
         Table::property<&XShpLabel::DisabledFont, &XShpLabel::setDisabledFontRef>(
             "DisabledFont", Id::DisabledFont, ParamType::Font, "")
-            .writtenByReference()
+            .writtenBySet()
             .stored<kAmbientFont>(),
         Table::property<&XShpLabel::DisabledForeColor, &XShpLabel::setDisabledForeColor>(
             "DisabledForeColor", Id::DisabledForeColor, ParamType::Color, "")

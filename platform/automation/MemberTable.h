@@ -146,15 +146,15 @@ public:
         std::vector<ParamInfo> params = {};
         MemberKind writeKind = MemberKind::PropertyPut;
         bool writeByRef = false;
-        bool readMayAskUser = false;
+        bool mayAskUserOnRead = false;
         // Stored in the property bag when `key` is set.
         QString key;
         ParamType storedType = ParamType::Variant;
         DefaultOf defaultOf = nullptr;
         Setter restore = nullptr;
 
-        // The write takes an object by reference (Set).
-        Row& writtenByReference()
+        // The write is a Set: it takes the object itself (PropertyPutRef).
+        Row& writtenBySet()
         {
             writeKind = MemberKind::PropertyPutRef;
             return *this;
@@ -166,9 +166,9 @@ public:
             return *this;
         }
         // Reading may ask the user something (see MemberInfo::mayAskUser).
-        Row& readMayAskUserRow()
+        Row& readMayAskUser()
         {
-            readMayAskUser = true;
+            mayAskUserOnRead = true;
             return *this;
         }
         // Stored under the property's name. `Default` is a constant of the
@@ -329,7 +329,7 @@ private:
                 continue;
             }
             MemberInfo read = propertyGet(row.name, row.id, row.type, row.description);
-            read.mayAskUser = row.readMayAskUser;
+            read.mayAskUser = row.mayAskUserOnRead;
             const bool writable = row.set != nullptr;
             if (writable && order == PropertyOrder::WriteThenRead)
                 members.push_back(propertyPut(row.name, row.id, row.type, row.description, row.writeKind,
