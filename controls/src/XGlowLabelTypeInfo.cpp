@@ -72,18 +72,19 @@ std::vector<MemberInfo> eventMembers()
 {
     namespace Id = XGlowLabelEventId;
     return {
-        eventMember("Click", Id::Click, {}, "Occurs when the user presses and then releases a mouse button over an object."),
-        eventMember("DblClick", Id::DblClick, {},
-              "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
-              "an object."),
+        eventMember("Click", Id::Click, {},
+                    "Occurs when the user presses and then releases a mouse button over an object."),
+        eventMember(
+            "DblClick", Id::DblClick, {},
+            "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
+            "an object."),
         eventMember("MouseDown", Id::MouseDown, mouseEventParams(),
-              "Occurs when the user presses the mouse button while an object has the focus."),
+                    "Occurs when the user presses the mouse button while an object has the focus."),
         eventMember("MouseMove", Id::MouseMove, mouseEventParams(), "Occurs when the user moves the mouse."),
         eventMember("MouseUp", Id::MouseUp, mouseEventParams(),
-              "Occurs when the user releases the mouse button while an object has the focus."),
+                    "Occurs when the user releases the mouse button while an object has the focus."),
     };
 }
-
 } // namespace
 
 const automation::MemberTable<XGlowLabel>& XGlowLabel::memberTable()
@@ -97,8 +98,8 @@ const automation::TypeInfo& XGlowLabel::classTypeInfo() { return memberTable().t
 
 const automation::TypeInfo& XGlowLabel::eventTypeInfo()
 {
-    static const automation::TypeInfo info{QString::fromLatin1(kTypeName), QStringLiteral("__XGlowLabel"), kXGlowLabelEventsId,
-                                           eventMembers()};
+    static const automation::TypeInfo info{QString::fromLatin1(kTypeName), QStringLiteral("__XGlowLabel"),
+                                           kXGlowLabelEventsId, eventMembers()};
     return info;
 }
 

@@ -310,11 +310,12 @@ void XShpLabel::UpdateLayout()
 
 void XShpLabel::applyLook()
 {
-    const Look look = Enabled() ? Look{d->m_BorderColor, d->m_BorderStyle, d->m_BorderWidth, d->m_FillColor, d->m_FillStyle,
-                                       d->m_Font, d->m_ForeColor}
-                                : Look{d->m_DisabledBorderColor, d->m_DisabledBorderStyle, d->m_DisabledBorderWidth,
-                                       d->m_DisabledFillColor, d->m_DisabledFillStyle, d->m_DisabledFont,
-                                       d->m_DisabledForeColor};
+    const Private& p = *d;
+    const Look look = Enabled() ? Look{p.m_BorderColor, p.m_BorderStyle, p.m_BorderWidth, p.m_FillColor,
+                                       p.m_FillStyle, p.m_Font, p.m_ForeColor}
+                                : Look{p.m_DisabledBorderColor, p.m_DisabledBorderStyle, p.m_DisabledBorderWidth,
+                                       p.m_DisabledFillColor, p.m_DisabledFillStyle, p.m_DisabledFont,
+                                       p.m_DisabledForeColor};
     applyLookToParts(look, d->shpCircle, d->lblCaption, palette());
 }
 
@@ -379,7 +380,8 @@ void XShpLabel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!isEnabled())
         return;
-    const Private::PointerTarget target = event->buttons() == Qt::NoButton ? d->targetAt(event->position()) : d->m_pressTarget;
+    const Private::PointerTarget target =
+        event->buttons() == Qt::NoButton ? d->targetAt(event->position()) : d->m_pressTarget;
     if (target == Private::PointerTarget::Surface)
         raiseMouseEvent(&XShpLabel::MouseMove, ui::buttonMask(event->buttons()), *event);
 }

@@ -96,22 +96,25 @@ std::vector<MemberInfo> eventMembers()
 {
     namespace Id = XShpLabelEventId;
     return {
-        eventMember("Click", Id::Click, {}, "Occurs when the user presses and then releases a mouse button over an object."),
-        eventMember("DblClick", Id::DblClick, {},
-              "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
-              "an object."),
-        eventMember("KeyDown", Id::KeyDown, keyParams(), "Occurs when the user presses a key while an object has the focus."),
+        eventMember("Click", Id::Click, {},
+                    "Occurs when the user presses and then releases a mouse button over an object."),
+        eventMember(
+            "DblClick", Id::DblClick, {},
+            "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
+            "an object."),
+        eventMember("KeyDown", Id::KeyDown, keyParams(),
+                    "Occurs when the user presses a key while an object has the focus."),
         eventMember("KeyPress", Id::KeyPress, {byRefParam("KeyAscii", ParamType::Integer)},
-              "Occurs when the user presses and releases an ANSI key."),
-        eventMember("KeyUp", Id::KeyUp, keyParams(), "Occurs when the user releases a key while an object has the focus."),
+                    "Occurs when the user presses and releases an ANSI key."),
+        eventMember("KeyUp", Id::KeyUp, keyParams(),
+                    "Occurs when the user releases a key while an object has the focus."),
         eventMember("MouseDown", Id::MouseDown, mouseEventParams(),
-              "Occurs when the user presses the mouse button while an object has the focus."),
+                    "Occurs when the user presses the mouse button while an object has the focus."),
         eventMember("MouseMove", Id::MouseMove, mouseEventParams(), "Occurs when the user moves the mouse."),
         eventMember("MouseUp", Id::MouseUp, mouseEventParams(),
-              "Occurs when the user releases the mouse button while an object has the focus."),
+                    "Occurs when the user releases the mouse button while an object has the focus."),
     };
 }
-
 } // namespace
 
 const automation::MemberTable<XShpLabel>& XShpLabel::memberTable()
@@ -125,8 +128,8 @@ const automation::TypeInfo& XShpLabel::classTypeInfo() { return memberTable().ty
 
 const automation::TypeInfo& XShpLabel::eventTypeInfo()
 {
-    static const automation::TypeInfo info{QString::fromLatin1(kTypeName), QStringLiteral("__XShpLabel"), kXShpLabelEventsId,
-                                           eventMembers()};
+    static const automation::TypeInfo info{QString::fromLatin1(kTypeName), QStringLiteral("__XShpLabel"),
+                                           kXShpLabelEventsId, eventMembers()};
     return info;
 }
 
