@@ -24,7 +24,15 @@
 //   using Table = automation::MemberTable<XShpLabel>;
 //   Table::property<&XShpLabel::ForeColor, &XShpLabel::setForeColor>(
 //       "ForeColor", Id::ForeColor, ParamType::Color, "Returns/sets ...")
-//       .stored(&kDefaultForeColor)
+//       .stored<&kDefaultForeColor>()
+//
+// The table lists each property's read and write (in the order the class's
+// interface has them), and each method with its parameters. Late binding
+// runs the row's accessor; a stored property's key is its name. Setters
+// send their own change notifications, so that C++ callers, QObject
+// property writes and late binding all notify alike; a host's read of
+// stored data goes through the same setters with notifications held back
+// (ui::UserControl::load).
 //
 // Values cross between Variant and C++ by the accessor's C++ type: a
 // std::uint32_t is an OLE colour (a Long), std::int16_t an Integer,

@@ -37,7 +37,8 @@ public:
 
     // Runs initProperties() for a control placed new on its host.
     void initNew();
-    // Runs readProperties(); a failure passes to the host with its number.
+    // Runs readProperties(), sending no propertyChanged meanwhile; a failure
+    // passes to the host with its number.
     void load(const automation::PropertyBag& bag);
     // For a host that must go on when stored data cannot be read: runs
     // readProperties(), and when that fails, reads again with the keys before
