@@ -6,6 +6,7 @@
 
 #include "core/AutomationError.h"
 #include "automation/Conversions.h"
+#include "automation/MemberTable.h"
 #include "services/Shell.h"
 #include "ui/Dialogs.h"
 
@@ -16,7 +17,6 @@
 
 using automation::DispId;
 using automation::MemberInfo;
-using automation::MemberKind;
 using automation::ParamInfo;
 using automation::ParamType;
 using automation::Variant;
@@ -39,28 +39,41 @@ enum ApplicationDispId : DispId {
     DispShow = 0x6003000C,
 };
 
+using Table = automation::MemberTable<Application>;
+
 // A property's write takes its value by reference and never changes it.
-MemberInfo propertyPut(const char* name, DispId id, ParamType type)
+template <auto Get, auto Set>
+Table::Row property(const char* name, DispId id, ParamType type)
 {
-    return automation::propertyPut(QString::fromLatin1(name), id, type, {}, MemberKind::PropertyPut, true);
+    return Table::property<Get, Set>(name, id, type).writeArgumentByRef();
 }
 
-MemberInfo propertyGet(const char* name, DispId id, ParamType type)
+// In the order of the interface's function table; a property's write
+// stands before its read.
+std::vector<Table::Row> classRows()
 {
-    return automation::propertyGet(QString::fromLatin1(name), id, type);
-}
-
-MemberInfo method(const char* name, DispId id, ParamType result, std::vector<ParamInfo> params = {})
-{
-    return {QString::fromLatin1(name), id, MemberKind::Method, result, std::move(params)};
-}
-
-// Reading the seed warns the user about a seed box that holds no number.
-MemberInfo seedGet()
-{
-    MemberInfo member = propertyGet("Seed", DispSeed, ParamType::Integer);
-    member.mayAskUser = true;
-    return member;
+    using A = Application;
+    const auto optionalText = [](const char* name) {
+        return ParamInfo{QString::fromLatin1(name), ParamType::String, true, true, QString()};
+    };
+    return {
+        property<&A::AllowUI, &A::setAllowUI>("AllowUI", DispAllowUI, ParamType::Boolean),
+        Table::readOnlyProperty<&A::ProcID>("ProcID", DispProcID, ParamType::Long),
+        property<&A::MemoryName, &A::setMemoryName>("MemoryName", DispMemoryName, ParamType::String),
+        property<&A::PassLength, &A::setPassLength>("PassLength", DispPassLength, ParamType::Integer),
+        // Reading the seed warns the user about a seed box that holds no number.
+        property<&A::Seed, &A::setSeed>("Seed", DispSeed, ParamType::Integer).readMayAskUser(),
+        property<&A::NonPrintableChars, &A::setNonPrintableChars>("NonPrintableChars", DispNonPrintableChars,
+                                                                  ParamType::Boolean),
+        property<&A::SymbolChars, &A::setSymbolChars>("SymbolChars", DispSymbolChars, ParamType::Boolean),
+        property<&A::Visible, &A::setVisible>("Visible", DispVisible, ParamType::Boolean),
+        Table::method<&A::Generate>("Generate", DispGenerate, ParamType::String),
+        Table::method<&A::Copy>("Copy", DispCopy, ParamType::String),
+        Table::method<&A::Save>("Save", DispSave, ParamType::Boolean,
+                                {optionalText("FileName"), optionalText("Description")}),
+        Table::method<&A::Terminate>("Terminate", DispTerminate, ParamType::Void),
+        Table::method<&A::Show>("Show", DispShow, ParamType::Void),
+    };
 }
 
 bool isChecked(const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }
@@ -73,40 +86,14 @@ const QUuid Application::kInterfaceId{QStringLiteral("{CCD775F7-D260-4DB9-A030-E
 
 Application::Application(frmMain& form) : m_form(form) {}
 
-const automation::TypeInfo& Application::typeInfo() const
+const automation::MemberTable<Application>& Application::memberTable()
 {
-    // In the order of the interface's function table; a property's write
-    // stands before its read.
-    static const automation::TypeInfo info{
-        QStringLiteral("Application"),
-        QStringLiteral("_Application"),
-        kInterfaceId,
-        {
-            propertyPut("AllowUI", DispAllowUI, ParamType::Boolean),
-            propertyGet("AllowUI", DispAllowUI, ParamType::Boolean),
-            propertyGet("ProcID", DispProcID, ParamType::Long),
-            propertyPut("MemoryName", DispMemoryName, ParamType::String),
-            propertyGet("MemoryName", DispMemoryName, ParamType::String),
-            propertyPut("PassLength", DispPassLength, ParamType::Integer),
-            propertyGet("PassLength", DispPassLength, ParamType::Integer),
-            propertyPut("Seed", DispSeed, ParamType::Integer),
-            seedGet(),
-            propertyPut("NonPrintableChars", DispNonPrintableChars, ParamType::Boolean),
-            propertyGet("NonPrintableChars", DispNonPrintableChars, ParamType::Boolean),
-            propertyPut("SymbolChars", DispSymbolChars, ParamType::Boolean),
-            propertyGet("SymbolChars", DispSymbolChars, ParamType::Boolean),
-            propertyPut("Visible", DispVisible, ParamType::Boolean),
-            propertyGet("Visible", DispVisible, ParamType::Boolean),
-            method("Generate", DispGenerate, ParamType::String),
-            method("Copy", DispCopy, ParamType::String),
-            method("Save", DispSave, ParamType::Boolean,
-                   {ParamInfo{QStringLiteral("FileName"), ParamType::String, true, true, QString()},
-                    ParamInfo{QStringLiteral("Description"), ParamType::String, true, true, QString()}}),
-            method("Terminate", DispTerminate, ParamType::Void),
-            method("Show", DispShow, ParamType::Void),
-        }};
-    return info;
+    static const Table table("Application", "_Application", kInterfaceId, automation::PropertyOrder::WriteThenRead,
+                             classRows());
+    return table;
 }
+
+const automation::TypeInfo& Application::typeInfo() const { return memberTable().typeInfo(); }
 
 std::int32_t Application::ProcID()
 {
@@ -198,49 +185,5 @@ void Application::Show() { m_form.Show(); }
 
 Variant Application::invokeMember(const MemberInfo& member, std::vector<Variant>& params)
 {
-    const bool put = member.kind == MemberKind::PropertyPut;
-    switch (member.id) {
-    case DispAllowUI:
-        if (put)
-            return setAllowUI(params[0].toBool()), Variant();
-        return AllowUI();
-    case DispProcID: return ProcID();
-    case DispMemoryName:
-        if (put)
-            return setMemoryName(params[0].toString()), Variant();
-        return MemoryName();
-    case DispPassLength:
-        if (put)
-            return setPassLength(params[0].toInteger()), Variant();
-        return PassLength();
-    case DispSeed:
-        if (put)
-            return setSeed(params[0].toInteger()), Variant();
-        return Seed();
-    case DispNonPrintableChars:
-        if (put)
-            return setNonPrintableChars(params[0].toBool()), Variant();
-        return NonPrintableChars();
-    case DispSymbolChars:
-        if (put)
-            return setSymbolChars(params[0].toBool()), Variant();
-        return SymbolChars();
-    case DispVisible:
-        if (put)
-            return setVisible(params[0].toBool()), Variant();
-        return Visible();
-    case DispGenerate: return Generate();
-    case DispCopy: return Copy();
-    case DispSave: {
-        QString fileName = params[0].toString();
-        QString description = params[1].toString();
-        const bool saved = Save(fileName, description);
-        params[0].assign(fileName);
-        params[1].assign(description);
-        return saved;
-    }
-    case DispTerminate: return Terminate(), Variant();
-    case DispShow: return Show(), Variant();
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
+    return memberTable().invoke(*this, member, params);
 }

@@ -7,6 +7,11 @@
 
 class frmMain;
 
+namespace automation {
+template <typename Class>
+class MemberTable;
+}
+
 // The automation object Vexlo.Application, through which another program
 // drives the main window. It keeps no state of its own: every property reads
 // or writes a control or field of the one main window, and every method calls
@@ -53,5 +58,7 @@ protected:
                                      std::vector<automation::Variant>& params) override;
 
 private:
+    static const automation::MemberTable<Application>& memberTable();
+
     frmMain& m_form;
 };

@@ -4,6 +4,7 @@
 #include "frmAbout.h"
 #include "frmAboutWindow.h"
 
+#include "automation/MemberTable.h"
 #include "core/AutomationError.h"
 #include "services/Shell.h"
 #include "ui/WindowObject.h"
@@ -59,53 +60,7 @@ void COrlaAboutDlg::Show(const ObjectRef& Owner)
 
 Variant COrlaAboutDlg::invokeMember(const automation::MemberInfo& member, std::vector<Variant>& params)
 {
-    namespace Id = COrlaAboutDlgDispId;
-    using automation::MemberKind;
-    const bool get = member.kind == MemberKind::PropertyGet;
-    switch (member.id) {
-    case Id::Hyperlink:
-        if (get)
-            return m_Hyperlink;
-        setHyperlink(params[0].toString());
-        return {};
-    case Id::Notes:
-        if (get)
-            return m_Notes;
-        setNotes(params[0].toString());
-        return {};
-    case Id::SysInfo:
-        if (get)
-            return m_SysInfo;
-        setSysInfo(params[0].toBool());
-        return {};
-    case Id::Version:
-        if (get)
-            return m_Version;
-        setVersion(params[0].toString());
-        return {};
-    case Id::Show: Show(params[0].toObject()); return {};
-    case Id::Font:
-        if (get)
-            return ObjectRef(m_Font);
-        setFont(automation::variantToFont(params[0]));
-        return {};
-    case Id::Picture:
-        if (get)
-            return ObjectRef(m_Picture);
-        setPicture(std::dynamic_pointer_cast<StdPicture>(params[0].toObject()));
-        return {};
-    case Id::CopyrightMsg:
-        if (get)
-            return m_CopyrightMsg;
-        setCopyrightMsg(params[0].toString());
-        return {};
-    case Id::ProductName:
-        if (get)
-            return m_ProductName;
-        setProductName(params[0].toString());
-        return {};
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
+    return memberTable().invoke(*this, member, params);
 }
 
 } // namespace quorrel

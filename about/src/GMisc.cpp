@@ -3,6 +3,7 @@
 #include "quorrel/COrlaAboutDlg.h"
 #include "quorrel/TypeLibrary.h"
 
+#include "automation/MemberTable.h"
 #include "core/AutomationError.h"
 #include "ui/Twips.h"
 #include "ui/WindowObject.h"
@@ -135,28 +136,7 @@ void GMisc::CenterForm(const ObjectRef& F)
 
 Variant GMisc::invokeMember(const automation::MemberInfo& member, std::vector<Variant>& params)
 {
-    namespace Id = GMiscDispId;
-    const auto picture = [](const Variant& value) {
-        return std::dynamic_pointer_cast<automation::StdPicture>(value.toObject());
-    };
-    switch (member.id) {
-    case Id::DoAboutBox:
-        DoAboutBox(params[0].toString(), params[1].toString(), params[2].toString(),
-                   automation::variantToFont(params[3]), picture(params[4]), params[5].toString(), params[6].toBool());
-        return {};
-    case Id::DoAboutBox2:
-        DoAboutBox2(params[0].toObject(), params[1].toObject(), picture(params[2]), automation::variantToFont(params[3]),
-                    params[4].toString(), params[5].toBool());
-        return {};
-    case Id::DoAboutBox3:
-        DoAboutBox3(params[0].toObject(), params[1].toObject(), picture(params[2]), automation::variantToFont(params[3]),
-                    params[4].toString(), params[5].toBool(), params[6].toString());
-        return {};
-    case Id::FmtBool: return FmtBool(params[0], params[1].toBool());
-    case Id::FmtVersion: return FmtVersion(params[0].toInteger(), params[1].toInteger(), params[2].toInteger());
-    case Id::CenterForm: CenterForm(params[0].toObject()); return {};
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
+    return memberTable().invoke(*this, member, params);
 }
 
 } // namespace quorrel

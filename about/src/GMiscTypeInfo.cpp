@@ -1,68 +1,70 @@
-// The type-info table of GMisc: its default interface _GMisc, in the order
-// of the interface's methods. Every parameter is passed by reference.
-#include "TypeInfoRows.h"
+// The member table of GMisc: its default interface _GMisc, in the order of
+// the interface's methods. Every parameter is passed by reference.
 #include "quorrel/GMisc.h"
 #include "quorrel/TypeLibrary.h"
+
+#include "automation/MemberTable.h"
 
 namespace quorrel {
 namespace {
 
-using automation::MemberInfo;
-using automation::MemberKind;
 using automation::ObjectRef;
+using automation::ParamInfo;
 using automation::ParamType;
 using automation::Variant;
-
-MemberInfo method(const char* name, std::int32_t id, ParamType result, std::vector<automation::ParamInfo> params,
-                  const char* description = nullptr)
-{
-    return MemberInfo{QString::fromLatin1(name), id, MemberKind::Method, result, std::move(params),
-                      description ? QString::fromLatin1(description) : QString()};
-}
+using automation::byRefParam;
+using automation::optionalByRefParam;
+using Table = automation::MemberTable<GMisc>;
 
 // The parameters DoAboutBox2 and DoAboutBox3 share.
-std::vector<automation::ParamInfo> aboutBoxParams()
+std::vector<ParamInfo> aboutBoxParams()
 {
-    return {byRef("AppObj", ParamType::Object),
-            byRef("Owner", ParamType::Object),
-            byRef("Icon", ParamType::Picture),
-            optionalByRef("Font", ParamType::Font, Variant(ObjectRef())),
-            optionalByRef("Notes", ParamType::String, Variant(QString())),
-            optionalByRef("SysInfo", ParamType::Boolean, Variant(true))};
+    return {byRefParam("AppObj", ParamType::Object),
+            byRefParam("Owner", ParamType::Object),
+            byRefParam("Icon", ParamType::Picture),
+            optionalByRefParam("Font", ParamType::Font, Variant(ObjectRef())),
+            optionalByRefParam("Notes", ParamType::String, Variant(QString())),
+            optionalByRefParam("SysInfo", ParamType::Boolean, Variant(true))};
 }
 
-std::vector<MemberInfo> classMembers()
+std::vector<Table::Row> classRows()
 {
     namespace Id = GMiscDispId;
-    std::vector<automation::ParamInfo> aboutBox3 = aboutBoxParams();
-    aboutBox3.push_back(optionalByRef("Hyperlink", ParamType::String, Variant(QString())));
+    std::vector<ParamInfo> aboutBox3 = aboutBoxParams();
+    aboutBox3.push_back(optionalByRefParam("Hyperlink", ParamType::String, Variant(QString())));
     return {
-        method("DoAboutBox", Id::DoAboutBox, ParamType::Void,
-               {byRef("ProductName", ParamType::String), byRef("Version", ParamType::String),
-                byRef("CopyrightMsg", ParamType::String), byRef("Font", ParamType::Font),
-                byRef("Icon", ParamType::Picture), optionalByRef("Notes", ParamType::String, Variant(QString())),
-                optionalByRef("bSysInfo", ParamType::Boolean, Variant(true))},
-               "Displays an about box."),
-        method("DoAboutBox2", Id::DoAboutBox2, ParamType::Void, aboutBoxParams()),
-        method("DoAboutBox3", Id::DoAboutBox3, ParamType::Void, std::move(aboutBox3)),
-        method("FmtBool", Id::FmtBool, ParamType::Boolean,
-               {byRef("vNum", ParamType::Variant), optionalByRef("bDefault", ParamType::Boolean, Variant(false))},
-               "Converts a string or integer to a boolean value."),
-        method("FmtVersion", Id::FmtVersion, ParamType::String,
-               {byRef("Major", ParamType::Integer), byRef("Minor", ParamType::Integer),
-                byRef("Revision", ParamType::Integer)}),
-        method("CenterForm", Id::CenterForm, ParamType::Void, {byRef("F", ParamType::Object)}),
+        Table::method<&GMisc::DoAboutBox>(
+            "DoAboutBox", Id::DoAboutBox, ParamType::Void,
+            {byRefParam("ProductName", ParamType::String), byRefParam("Version", ParamType::String),
+             byRefParam("CopyrightMsg", ParamType::String), byRefParam("Font", ParamType::Font),
+             byRefParam("Icon", ParamType::Picture), optionalByRefParam("Notes", ParamType::String, Variant(QString())),
+             optionalByRefParam("bSysInfo", ParamType::Boolean, Variant(true))},
+            "Displays an about box."),
+        Table::method<&GMisc::DoAboutBox2>("DoAboutBox2", Id::DoAboutBox2, ParamType::Void, aboutBoxParams()),
+        Table::method<&GMisc::DoAboutBox3>("DoAboutBox3", Id::DoAboutBox3, ParamType::Void, std::move(aboutBox3)),
+        Table::method<&GMisc::FmtBool>("FmtBool", Id::FmtBool, ParamType::Boolean,
+                                       {byRefParam("vNum", ParamType::Variant),
+                                        optionalByRefParam("bDefault", ParamType::Boolean, Variant(false))},
+                                       "Converts a string or integer to a boolean value."),
+        Table::method<&GMisc::FmtVersion>("FmtVersion", Id::FmtVersion, ParamType::String,
+                                          {byRefParam("Major", ParamType::Integer),
+                                           byRefParam("Minor", ParamType::Integer),
+                                           byRefParam("Revision", ParamType::Integer)}),
+        Table::method<&GMisc::CenterForm>("CenterForm", Id::CenterForm, ParamType::Void,
+                                          {byRefParam("F", ParamType::Object)}),
     };
 }
 
 } // namespace
 
-const automation::TypeInfo& GMisc::classTypeInfo()
+const automation::MemberTable<GMisc>& GMisc::memberTable()
 {
-    static const automation::TypeInfo info{QStringLiteral("GMisc"), QStringLiteral("_GMisc"), kGMiscInterfaceId,
-                                           classMembers()};
-    return info;
+    static const Table table("GMisc", "_GMisc", kGMiscInterfaceId, automation::PropertyOrder::WriteThenRead,
+                             classRows());
+    return table;
 }
+
+const automation::TypeInfo& GMisc::classTypeInfo() { return memberTable().typeInfo(); }
 
 const automation::TypeInfo& GMisc::typeInfo() const { return classTypeInfo(); }
 

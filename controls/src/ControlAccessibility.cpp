@@ -89,7 +89,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty() && label())
             return label()->Enabled() ? QStringLiteral("current") : QStringLiteral("not current");
         return ControlAccessible::text(t);
     }
@@ -97,13 +97,16 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = ControlAccessible::state();
-        s.disabled = !label()->Enabled();
+        if (label())
+            s.disabled = !label()->Enabled();
         return s;
     }
 
 private:
-    XShpLabel* label() const { return static_cast<XShpLabel*>(widget()); }
-    QString caption() const override { return label()->Caption(); }
+    // Null once the control's own destructor has run (its data is gone) while
+    // Qt still tears down the widget underneath and may ask this interface.
+    XShpLabel* label() const { return qobject_cast<XShpLabel*>(widget()); }
+    QString caption() const override { return label() ? label()->Caption() : QString(); }
 };
 
 // The glowing label reads as its caption; its inner caption label is the
@@ -115,13 +118,16 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = ControlAccessible::state();
-        s.disabled = !label()->Enabled();
+        if (label())
+            s.disabled = !label()->Enabled();
         return s;
     }
 
 private:
-    XGlowLabel* label() const { return static_cast<XGlowLabel*>(widget()); }
-    QString caption() const override { return label()->Caption(); }
+    // Null once the control's own destructor has run (its data is gone) while
+    // Qt still tears down the widget underneath and may ask this interface.
+    XGlowLabel* label() const { return qobject_cast<XGlowLabel*>(widget()); }
+    QString caption() const override { return label() ? label()->Caption() : QString(); }
 };
 
 // Reached only when asked for directly (it is no child of the glowing

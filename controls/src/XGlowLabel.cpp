@@ -1,34 +1,24 @@
 #include "tarvo/XGlowLabel.h"
 
-#include "GlowCaptionLabel.h"
+#include "XGlowLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
 
 #include "core/AutomationError.h"
+#include "automation/MemberTable.h"
 #include "automation/PropertyBag.h"
 #include "services/Pause.h"
 #include "ui/OleColor.h"
 #include "ui/Twips.h"
 
 #include <QPainter>
-#include <QTimer>
 
 #include <limits>
 
 namespace tarvo {
 namespace {
 
-using automation::ParamType;
 using automation::Variant;
-
-// The defaults of the stored keys, which are also a new instance's values.
-constexpr std::uint32_t kDefaultBackColor = 0x8000000F; // button face
-constexpr std::uint32_t kDefaultForeColor = 0x80000012; // button text
-constexpr std::int16_t kDefaultBackStyle = 1;
-constexpr std::int16_t kDefaultBorderStyle = 0;
-constexpr std::int16_t kDefaultAlignment = 0;
-constexpr std::int16_t kDefaultAppearance = 1;
-const QString kDefaultCaption = QStringLiteral("Label1");
-constexpr std::int16_t kDefaultInterval = 0;
+using namespace glowlabel;
 
 // The designer's layout: the control 3840 x 2880 twips, its caption label
 // 972 x 492 at the top-left corner until the first resize.
@@ -45,16 +35,6 @@ constexpr int kGlowStep = 10;
 constexpr int kChannelTop = 255;
 constexpr std::int32_t kGlowPauseMilliseconds = 50;
 
-
-// The interval is stored as a Long with an Integer default. The bag compares
-// values with their types, so an interval equal to the default is handed
-// over as the default itself and, like every default, is not stored.
-Variant intervalVariant(std::int32_t interval)
-{
-    if (interval == kDefaultInterval)
-        return kDefaultInterval;
-    return interval;
-}
 
 // The timer is periodic: a tick starts every interval, counted from the start
 // of the previous one. The tick's pause never holds the thread (it is
@@ -84,8 +64,10 @@ std::int16_t stepped(std::int16_t channel, int step)
 } // namespace
 
 XGlowLabel::XGlowLabel(QWidget* parent)
-    : ui::UserControl(parent), lblCaption(new GlowCaptionLabel(ambientFont(), this)), Timer1(new QTimer(this))
+    : ui::UserControl(parent), d(new Private{new GlowCaptionLabel(ambientFont(), this), new QTimer(this), {}})
 {
+    GlowCaptionLabel* lblCaption = d->lblCaption;
+    QTimer* Timer1 = d->Timer1;
     // The caption covers the control, which paints its own surface only
     // where a transparent caption lets it show. Neither takes the focus: the
     // control is a decoration.
@@ -113,86 +95,86 @@ XGlowLabel::~XGlowLabel() = default;
 
 // ---- Properties ----
 
-std::uint32_t XGlowLabel::BackColor() const { return lblCaption->BackColor(); }
+std::uint32_t XGlowLabel::BackColor() const { return d->lblCaption->BackColor(); }
 
 void XGlowLabel::setBackColor(std::uint32_t New_BackColor)
 {
-    lblCaption->setBackColor(New_BackColor);
-    notifyPropertyChanged(QStringLiteral("BackColor"));
+    d->lblCaption->setBackColor(New_BackColor);
+    notifyPropertyChanged(XGlowLabelDispId::BackColor);
 }
 
-std::uint32_t XGlowLabel::ForeColor() const { return lblCaption->ForeColor(); }
+std::uint32_t XGlowLabel::ForeColor() const { return d->lblCaption->ForeColor(); }
 
 void XGlowLabel::setForeColor(std::uint32_t New_ForeColor)
 {
-    lblCaption->setForeColor(New_ForeColor);
-    notifyPropertyChanged(QStringLiteral("ForeColor"));
+    d->lblCaption->setForeColor(New_ForeColor);
+    notifyPropertyChanged(XGlowLabelDispId::ForeColor);
 }
 
-bool XGlowLabel::Enabled() const { return lblCaption->Enabled(); }
+bool XGlowLabel::Enabled() const { return d->lblCaption->Enabled(); }
 
 void XGlowLabel::setEnabledProperty(bool New_Enabled)
 {
-    lblCaption->setEnabledState(New_Enabled);
-    notifyPropertyChanged(QStringLiteral("Enabled"));
+    d->lblCaption->setEnabledState(New_Enabled);
+    notifyPropertyChanged(XGlowLabelDispId::Enabled);
 }
 
-automation::FontRef XGlowLabel::Font() const { return lblCaption->Font(); }
+automation::FontRef XGlowLabel::Font() const { return d->lblCaption->Font(); }
 
 void XGlowLabel::setFontRef(automation::FontRef New_Font)
 {
-    lblCaption->setFontRef(std::move(New_Font));
-    notifyPropertyChanged(QStringLiteral("Font"));
+    d->lblCaption->setFontRef(std::move(New_Font));
+    notifyPropertyChanged(XGlowLabelDispId::Font);
 }
 
-std::int16_t XGlowLabel::BackStyle() const { return lblCaption->BackStyle(); }
+std::int16_t XGlowLabel::BackStyle() const { return d->lblCaption->BackStyle(); }
 
 void XGlowLabel::setBackStyle(std::int32_t New_BackStyle)
 {
-    lblCaption->setBackStyle(New_BackStyle);
-    notifyPropertyChanged(QStringLiteral("BackStyle"));
+    d->lblCaption->setBackStyle(New_BackStyle);
+    notifyPropertyChanged(XGlowLabelDispId::BackStyle);
 }
 
-std::int16_t XGlowLabel::BorderStyle() const { return lblCaption->BorderStyle(); }
+std::int16_t XGlowLabel::BorderStyle() const { return d->lblCaption->BorderStyle(); }
 
 void XGlowLabel::setBorderStyle(std::int32_t New_BorderStyle)
 {
-    lblCaption->setBorderStyle(New_BorderStyle);
-    notifyPropertyChanged(QStringLiteral("BorderStyle"));
+    d->lblCaption->setBorderStyle(New_BorderStyle);
+    notifyPropertyChanged(XGlowLabelDispId::BorderStyle);
 }
 
-void XGlowLabel::Refresh() { lblCaption->Refresh(); }
+void XGlowLabel::Refresh() { d->lblCaption->Refresh(); }
 
-std::int16_t XGlowLabel::Alignment() const { return lblCaption->Alignment(); }
+std::int16_t XGlowLabel::Alignment() const { return d->lblCaption->Alignment(); }
 
 void XGlowLabel::setAlignment(std::int32_t New_Alignment)
 {
-    lblCaption->setAlignment(New_Alignment);
-    notifyPropertyChanged(QStringLiteral("Alignment"));
+    d->lblCaption->setAlignment(New_Alignment);
+    notifyPropertyChanged(XGlowLabelDispId::Alignment);
 }
 
-std::int16_t XGlowLabel::Appearance() const { return lblCaption->Appearance(); }
+std::int16_t XGlowLabel::Appearance() const { return d->lblCaption->Appearance(); }
 
 void XGlowLabel::setAppearance(std::int32_t New_Appearance)
 {
-    lblCaption->setAppearance(New_Appearance);
-    notifyPropertyChanged(QStringLiteral("Appearance"));
+    d->lblCaption->setAppearance(New_Appearance);
+    notifyPropertyChanged(XGlowLabelDispId::Appearance);
 }
 
-QString XGlowLabel::Caption() const { return lblCaption->Caption(); }
+QString XGlowLabel::Caption() const { return d->lblCaption->Caption(); }
 
 void XGlowLabel::setCaption(const QString& New_Caption)
 {
-    lblCaption->setCaption(New_Caption);
-    notifyPropertyChanged(QStringLiteral("Caption"));
+    d->lblCaption->setCaption(New_Caption);
+    notifyPropertyChanged(XGlowLabelDispId::Caption);
 }
 
-std::int32_t XGlowLabel::Interval() const { return Timer1->interval(); }
+std::int32_t XGlowLabel::Interval() const { return d->Timer1->interval(); }
 
 void XGlowLabel::setInterval(std::int32_t New_Interval)
 {
-    setTimerInterval(*Timer1, New_Interval);
-    notifyPropertyChanged(QStringLiteral("Interval"));
+    setTimerInterval(*d->Timer1, New_Interval);
+    notifyPropertyChanged(XGlowLabelDispId::Interval);
 }
 
 // ---- The glow ----
@@ -200,7 +182,7 @@ void XGlowLabel::setInterval(std::int32_t New_Interval)
 // Blue moves every tick; green only in a tick in which blue overshoots its
 // bound, red only in one in which green does. The direction turns in the
 // tick that saturates the last stage.
-void XGlowLabel::stepGlow()
+void XGlowLabel::Private::stepGlow()
 {
     GlowState& glow = m_GlowState;
     if (glow.Falling == 0) {
@@ -240,8 +222,8 @@ void XGlowLabel::stepGlow()
 // the pause's time has passed, without holding the thread meanwhile.
 void XGlowLabel::Timer1_Timer()
 {
-    stepGlow();
-    lblCaption->setForeColor(ui::rgbColor(0, m_GlowState.Green, m_GlowState.Blue));
+    d->stepGlow();
+    d->lblCaption->setForeColor(ui::rgbColor(0, d->m_GlowState.Green, d->m_GlowState.Blue));
     std::int32_t milliseconds = kGlowPauseMilliseconds;
     services::PauseAsync(milliseconds, this, {});
 }
@@ -258,94 +240,26 @@ void XGlowLabel::onTimer1()
     }
 }
 
-// ---- Persistence ----
+// ---- Persistence and late binding ----
 
-// Each key goes straight into its part, in the order of writeProperties; the
-// first value that cannot be converted or that a part refuses stops the read
-// with its error, leaving the later parts as they were. Interval comes last,
-// so the glow starts only when everything else is in place.
-void XGlowLabel::readProperties(const automation::PropertyBag& bag)
-{
-    lblCaption->setBackColor(automation::variantToColor(bag.readProperty(QStringLiteral("BackColor"), automation::colorToVariant(kDefaultBackColor))));
-    lblCaption->setForeColor(automation::variantToColor(bag.readProperty(QStringLiteral("ForeColor"), automation::colorToVariant(kDefaultForeColor))));
-    lblCaption->setEnabledState(bag.readProperty(QStringLiteral("Enabled"), true).toBool());
-    lblCaption->setFontRef(automation::variantToFont(bag.readProperty(QStringLiteral("Font"), ambientFont())));
-    lblCaption->setBackStyle(bag.readProperty(QStringLiteral("BackStyle"), kDefaultBackStyle).toInteger());
-    lblCaption->setBorderStyle(bag.readProperty(QStringLiteral("BorderStyle"), kDefaultBorderStyle).toInteger());
-    lblCaption->setAlignment(bag.readProperty(QStringLiteral("Alignment"), kDefaultAlignment).toInteger());
-    lblCaption->setAppearance(bag.readProperty(QStringLiteral("Appearance"), kDefaultAppearance).toInteger());
-    lblCaption->setCaption(bag.readProperty(QStringLiteral("Caption"), kDefaultCaption).toString());
-    setTimerInterval(*Timer1, bag.readProperty(QStringLiteral("Interval"), kDefaultInterval).toLong());
-}
+// Each stored key goes straight into its part through the property's setter,
+// in the order of the member table; the first value that cannot be converted
+// or that a part refuses stops the read with its error, leaving the later
+// parts as they were. Interval comes last, so the glow starts only when
+// everything else is in place.
+void XGlowLabel::readProperties(const automation::PropertyBag& bag) { memberTable().readProperties(*this, bag); }
 
-void XGlowLabel::writeProperties(automation::PropertyBag& bag)
-{
-    bag.writeProperty(QStringLiteral("BackColor"), automation::colorToVariant(BackColor()), automation::colorToVariant(kDefaultBackColor));
-    bag.writeProperty(QStringLiteral("ForeColor"), automation::colorToVariant(ForeColor()), automation::colorToVariant(kDefaultForeColor));
-    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
-    bag.writeProperty(QStringLiteral("Font"), Font(), ambientFont());
-    bag.writeProperty(QStringLiteral("BackStyle"), BackStyle(), kDefaultBackStyle);
-    bag.writeProperty(QStringLiteral("BorderStyle"), BorderStyle(), kDefaultBorderStyle);
-    bag.writeProperty(QStringLiteral("Alignment"), Alignment(), kDefaultAlignment);
-    bag.writeProperty(QStringLiteral("Appearance"), Appearance(), kDefaultAppearance);
-    bag.writeProperty(QStringLiteral("Caption"), Caption(), kDefaultCaption);
-    bag.writeProperty(QStringLiteral("Interval"), intervalVariant(Interval()), kDefaultInterval);
-}
-
-// ---- Late binding ----
+void XGlowLabel::writeProperties(automation::PropertyBag& bag) { memberTable().writeProperties(*this, bag); }
 
 automation::Variant XGlowLabel::invokeMember(const automation::MemberInfo& member, std::vector<Variant>& params)
 {
-    switch (member.kind) {
-    case automation::MemberKind::Method: Refresh(); return {};
-    case automation::MemberKind::PropertyGet: return propertyValue(member.id);
-    case automation::MemberKind::PropertyPut:
-    case automation::MemberKind::PropertyPutRef: setPropertyValue(member.id, params.at(0)); return {};
-    }
-    return {};
-}
-
-automation::Variant XGlowLabel::propertyValue(std::int32_t id) const
-{
-    namespace Id = XGlowLabelDispId;
-    switch (id) {
-    case Id::BackColor: return automation::colorToVariant(BackColor());
-    case Id::ForeColor: return automation::colorToVariant(ForeColor());
-    case Id::Enabled: return Enabled();
-    case Id::Font: return Font();
-    case Id::BackStyle: return BackStyle();
-    case Id::BorderStyle: return BorderStyle();
-    case Id::Alignment: return Alignment();
-    case Id::Appearance: return Appearance();
-    case Id::Caption: return Caption();
-    case Id::Interval: return Interval();
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
-}
-
-// The arguments arrive converted to the types of the table.
-void XGlowLabel::setPropertyValue(std::int32_t id, const Variant& value)
-{
-    namespace Id = XGlowLabelDispId;
-    switch (id) {
-    case Id::BackColor: setBackColor(automation::variantToColor(value)); return;
-    case Id::ForeColor: setForeColor(automation::variantToColor(value)); return;
-    case Id::Enabled: setEnabledProperty(value.toBool()); return;
-    case Id::Font: setFontRef(automation::variantToFont(value)); return;
-    case Id::BackStyle: setBackStyle(value.toInteger()); return;
-    case Id::BorderStyle: setBorderStyle(value.toInteger()); return;
-    case Id::Alignment: setAlignment(value.toInteger()); return;
-    case Id::Appearance: setAppearance(value.toInteger()); return;
-    case Id::Caption: setCaption(value.toString()); return;
-    case Id::Interval: setInterval(value.toLong()); return;
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
+    return memberTable().invoke(*this, member, params);
 }
 
 // ---- Layout and painting ----
 
 // The caption keeps its place at (0, 0) and takes the control's whole size.
-void XGlowLabel::UserControl_Resize() { lblCaption->resize(size()); }
+void XGlowLabel::UserControl_Resize() { d->lblCaption->resize(size()); }
 
 void XGlowLabel::resizeEvent(QResizeEvent* /*event*/) { UserControl_Resize(); }
 

@@ -1,11 +1,11 @@
 #include "ui/InputMasks.h"
 #include "tarvo/XShpLabel.h"
 
-#include "CaptionLabel.h"
-#include "CircleShape.h"
+#include "XShpLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
 
 #include "core/AutomationError.h"
+#include "automation/MemberTable.h"
 #include "automation/PropertyBag.h"
 #include "core/CodePage.h"
 #include "ui/OleColor.h"
@@ -20,25 +20,12 @@
 namespace tarvo {
 namespace {
 
-using automation::ParamType;
 using automation::Variant;
-
-// The values of a new instance, which are also the defaults of the stored keys.
-constexpr std::uint32_t kDefaultForeColor = 0x80000009;         // active title-bar text
-constexpr std::uint32_t kDefaultFillColor = 0x80000002;         // active title bar
-constexpr std::uint32_t kDefaultDisabledFillColor = 0x80000003; // inactive title bar
-constexpr std::uint32_t kDefaultDisabledForeColor = 0x80000013; // inactive title-bar text
-constexpr std::uint32_t kDefaultBorderColor = 0;                // black
-constexpr std::int16_t kDefaultBorderStyle = 0;                 // no border
-constexpr std::int16_t kDefaultBorderWidth = 1;
-constexpr std::int16_t kDefaultFillStyle = 0; // solid
-const QString kDefaultCaption = QStringLiteral("Label1");
+using namespace shplabel;
 
 // The designer size of the control: 4800 x 3600 twips.
 constexpr double kDesignerWidth = 4800;
 constexpr double kDesignerHeight = 3600;
-
-Variant styleVariant(std::int16_t style) { return style; }
 
 // Styles travel as 32-bit enumerations but are kept in 16 bits.
 std::int16_t narrowStyle(std::int32_t style)
@@ -109,22 +96,7 @@ std::int16_t keyCodeOf(int key)
 
 } // namespace
 
-XShpLabel::XShpLabel(QWidget* parent)
-    : ui::UserControl(parent),
-      shpCircle(std::make_unique<CircleShape>()),
-      lblCaption(std::make_unique<CaptionLabel>()),
-      m_ForeColor(kDefaultForeColor),
-      m_BorderStyle(kDefaultBorderStyle),
-      m_BorderColor(kDefaultBorderColor),
-      m_BorderWidth(kDefaultBorderWidth),
-      m_FillColor(kDefaultFillColor),
-      m_FillStyle(kDefaultFillStyle),
-      m_DisabledBorderColor(kDefaultBorderColor),
-      m_DisabledBorderStyle(kDefaultBorderStyle),
-      m_DisabledBorderWidth(kDefaultBorderWidth),
-      m_DisabledFillColor(kDefaultDisabledFillColor),
-      m_DisabledFillStyle(kDefaultFillStyle),
-      m_DisabledForeColor(kDefaultDisabledForeColor)
+XShpLabel::XShpLabel(QWidget* parent) : ui::UserControl(parent), d(std::make_unique<Private>())
 {
     // The control paints every pixel itself and takes no keyboard focus: it is
     // an indicator, and a focus change on click would disturb the host's own
@@ -134,7 +106,7 @@ XShpLabel::XShpLabel(QWidget* parent)
     setMouseTracking(true);
     resize(ui::twipsToPixelsX(kDesignerWidth), ui::twipsToPixelsY(kDesignerHeight));
 
-    shpCircle->setGeometry(QRectF(0, 0, 0, 0));
+    d->shpCircle.setGeometry(QRectF(0, 0, 0, 0));
     UpdateLayout();
 }
 
@@ -142,10 +114,25 @@ XShpLabel::~XShpLabel() = default;
 
 // ---- Properties ----
 
+std::uint32_t XShpLabel::ForeColor() const { return d->m_ForeColor; }
+automation::FontRef XShpLabel::Font() const { return d->m_Font; }
+std::int32_t XShpLabel::BorderStyle() const { return d->m_BorderStyle; }
+std::uint32_t XShpLabel::BorderColor() const { return d->m_BorderColor; }
+std::int16_t XShpLabel::BorderWidth() const { return d->m_BorderWidth; }
+std::uint32_t XShpLabel::FillColor() const { return d->m_FillColor; }
+std::int32_t XShpLabel::FillStyle() const { return d->m_FillStyle; }
+std::uint32_t XShpLabel::DisabledBorderColor() const { return d->m_DisabledBorderColor; }
+std::int32_t XShpLabel::DisabledBorderStyle() const { return d->m_DisabledBorderStyle; }
+std::int16_t XShpLabel::DisabledBorderWidth() const { return d->m_DisabledBorderWidth; }
+std::uint32_t XShpLabel::DisabledFillColor() const { return d->m_DisabledFillColor; }
+std::int32_t XShpLabel::DisabledFillStyle() const { return d->m_DisabledFillStyle; }
+automation::FontRef XShpLabel::DisabledFont() const { return d->m_DisabledFont; }
+std::uint32_t XShpLabel::DisabledForeColor() const { return d->m_DisabledForeColor; }
+
 void XShpLabel::setForeColor(std::uint32_t New_ForeColor)
 {
-    m_ForeColor = New_ForeColor;
-    notifyPropertyChanged(QStringLiteral("ForeColor"));
+    d->m_ForeColor = New_ForeColor;
+    notifyPropertyChanged(XShpLabelDispId::ForeColor);
 }
 
 // The control's own state, not that of its host: the look follows what the
@@ -155,127 +142,124 @@ bool XShpLabel::Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
 void XShpLabel::setEnabledProperty(bool New_Enabled)
 {
     setEnabled(New_Enabled);
-    notifyPropertyChanged(QStringLiteral("Enabled"));
+    notifyPropertyChanged(XShpLabelDispId::Enabled);
     Refresh();
 }
 
 void XShpLabel::setFontRef(automation::FontRef New_Font)
 {
-    m_Font = std::move(New_Font);
-    notifyPropertyChanged(QStringLiteral("Font"));
+    d->m_Font = std::move(New_Font);
+    notifyPropertyChanged(XShpLabelDispId::Font);
 }
 
 void XShpLabel::setBorderStyle(std::int32_t New_BorderStyle)
 {
-    m_BorderStyle = narrowStyle(New_BorderStyle);
-    notifyPropertyChanged(QStringLiteral("BorderStyle"));
+    d->m_BorderStyle = narrowStyle(New_BorderStyle);
+    notifyPropertyChanged(XShpLabelDispId::BorderStyle);
 }
 
 void XShpLabel::Refresh() { repaint(); }
 
 void XShpLabel::setBorderColor(std::uint32_t New_BorderColor)
 {
-    m_BorderColor = New_BorderColor;
-    notifyPropertyChanged(QStringLiteral("BorderColor"));
+    d->m_BorderColor = New_BorderColor;
+    notifyPropertyChanged(XShpLabelDispId::BorderColor);
 }
 
 void XShpLabel::setBorderWidth(std::int16_t New_BorderWidth)
 {
-    m_BorderWidth = New_BorderWidth;
-    notifyPropertyChanged(QStringLiteral("BorderWidth"));
+    d->m_BorderWidth = New_BorderWidth;
+    notifyPropertyChanged(XShpLabelDispId::BorderWidth);
 }
 
-QString XShpLabel::Caption() const { return lblCaption->text(); }
+QString XShpLabel::Caption() const { return d->lblCaption.text(); }
 
 // The caption resizes to the new text but stays where the last layout put it.
 void XShpLabel::setCaption(const QString& New_Caption)
 {
-    lblCaption->setText(New_Caption);
-    notifyPropertyChanged(QStringLiteral("Caption"));
+    d->lblCaption.setText(New_Caption);
+    notifyPropertyChanged(XShpLabelDispId::Caption);
 }
 
 void XShpLabel::setFillColor(std::uint32_t New_FillColor)
 {
-    m_FillColor = New_FillColor;
-    notifyPropertyChanged(QStringLiteral("FillColor"));
+    d->m_FillColor = New_FillColor;
+    notifyPropertyChanged(XShpLabelDispId::FillColor);
 }
 
 void XShpLabel::setFillStyle(std::int32_t New_FillStyle)
 {
-    m_FillStyle = narrowStyle(New_FillStyle);
-    notifyPropertyChanged(QStringLiteral("FillStyle"));
+    d->m_FillStyle = narrowStyle(New_FillStyle);
+    notifyPropertyChanged(XShpLabelDispId::FillStyle);
 }
 
 void XShpLabel::setDisabledBorderColor(std::uint32_t New_DisabledBorderColor)
 {
-    m_DisabledBorderColor = New_DisabledBorderColor;
-    notifyPropertyChanged(QStringLiteral("DisabledBorderColor"));
+    d->m_DisabledBorderColor = New_DisabledBorderColor;
+    notifyPropertyChanged(XShpLabelDispId::DisabledBorderColor);
 }
 
 void XShpLabel::setDisabledBorderStyle(std::int32_t New_DisabledBorderStyle)
 {
-    m_DisabledBorderStyle = narrowStyle(New_DisabledBorderStyle);
-    notifyPropertyChanged(QStringLiteral("DisabledBorderStyle"));
+    d->m_DisabledBorderStyle = narrowStyle(New_DisabledBorderStyle);
+    notifyPropertyChanged(XShpLabelDispId::DisabledBorderStyle);
 }
 
 void XShpLabel::setDisabledBorderWidth(std::int16_t New_DisabledBorderWidth)
 {
-    m_DisabledBorderWidth = New_DisabledBorderWidth;
-    notifyPropertyChanged(QStringLiteral("DisabledBorderWidth"));
+    d->m_DisabledBorderWidth = New_DisabledBorderWidth;
+    notifyPropertyChanged(XShpLabelDispId::DisabledBorderWidth);
 }
 
 void XShpLabel::setDisabledFillColor(std::uint32_t New_DisabledFillColor)
 {
-    m_DisabledFillColor = New_DisabledFillColor;
-    notifyPropertyChanged(QStringLiteral("DisabledFillColor"));
+    d->m_DisabledFillColor = New_DisabledFillColor;
+    notifyPropertyChanged(XShpLabelDispId::DisabledFillColor);
 }
 
 void XShpLabel::setDisabledFillStyle(std::int32_t New_DisabledFillStyle)
 {
-    m_DisabledFillStyle = narrowStyle(New_DisabledFillStyle);
-    notifyPropertyChanged(QStringLiteral("DisabledFillStyle"));
+    d->m_DisabledFillStyle = narrowStyle(New_DisabledFillStyle);
+    notifyPropertyChanged(XShpLabelDispId::DisabledFillStyle);
 }
 
 void XShpLabel::setDisabledFontRef(automation::FontRef New_DisabledFont)
 {
-    m_DisabledFont = std::move(New_DisabledFont);
-    notifyPropertyChanged(QStringLiteral("DisabledFont"));
+    d->m_DisabledFont = std::move(New_DisabledFont);
+    notifyPropertyChanged(XShpLabelDispId::DisabledFont);
 }
 
 void XShpLabel::setDisabledForeColor(std::uint32_t New_DisabledForeColor)
 {
-    m_DisabledForeColor = New_DisabledForeColor;
-    notifyPropertyChanged(QStringLiteral("DisabledForeColor"));
+    d->m_DisabledForeColor = New_DisabledForeColor;
+    notifyPropertyChanged(XShpLabelDispId::DisabledForeColor);
 }
 
-QRectF XShpLabel::captionGeometry() const { return lblCaption->geometry(); }
+QRectF XShpLabel::captionGeometry() const { return d->lblCaption.geometry(); }
 
-QFont XShpLabel::captionFont() const { return lblCaption->font(); }
+QFont XShpLabel::captionFont() const { return d->lblCaption.font(); }
 
 // ---- Persistence ----
 
 void XShpLabel::initProperties()
 {
-    m_ForeColor = kDefaultForeColor;
-    m_Font = ambientFont();
-    m_BorderStyle = kDefaultBorderStyle;
-    m_BorderColor = kDefaultBorderColor;
-    m_BorderWidth = kDefaultBorderWidth;
-    m_FillColor = kDefaultFillColor;
-    m_FillStyle = kDefaultFillStyle;
-    m_DisabledBorderColor = kDefaultBorderColor;
-    m_DisabledBorderStyle = kDefaultBorderStyle;
-    m_DisabledBorderWidth = kDefaultBorderWidth;
-    m_DisabledFillColor = kDefaultDisabledFillColor;
-    m_DisabledFillStyle = kDefaultFillStyle;
-    m_DisabledFont = ambientFont();
-    m_DisabledForeColor = kDefaultDisabledForeColor;
+    d->m_ForeColor = kDefaultForeColor;
+    d->m_Font = ambientFont();
+    d->m_BorderStyle = kDefaultBorderStyle;
+    d->m_BorderColor = kDefaultBorderColor;
+    d->m_BorderWidth = kDefaultBorderWidth;
+    d->m_FillColor = kDefaultFillColor;
+    d->m_FillStyle = kDefaultFillStyle;
+    d->m_DisabledBorderColor = kDefaultBorderColor;
+    d->m_DisabledBorderStyle = kDefaultBorderStyle;
+    d->m_DisabledBorderWidth = kDefaultBorderWidth;
+    d->m_DisabledFillColor = kDefaultDisabledFillColor;
+    d->m_DisabledFillStyle = kDefaultFillStyle;
+    d->m_DisabledFont = ambientFont();
+    d->m_DisabledForeColor = kDefaultDisabledForeColor;
 }
 
-// A stored instance starts from empty members, as one that was never
-// initialised, so that a read that stops at a bad key leaves every later
-// member empty rather than at a new instance's value.
-void XShpLabel::clearMembers()
+void XShpLabel::Private::clearMembers()
 {
     m_ForeColor = 0;
     m_Font.reset();
@@ -293,118 +277,19 @@ void XShpLabel::clearMembers()
     m_DisabledForeColor = 0;
 }
 
-// Keys in one order with one set of defaults, shared with writeProperties.
-// The first value that cannot be converted stops the read with its error.
+// The keys, their order and defaults are the member table's. The first
+// value that cannot be converted stops the read with its error.
 void XShpLabel::readProperties(const automation::PropertyBag& bag)
 {
-    clearMembers();
-    m_ForeColor = automation::variantToColor(bag.readProperty(QStringLiteral("ForeColor"), automation::colorToVariant(kDefaultForeColor)));
-    setEnabled(bag.readProperty(QStringLiteral("Enabled"), true).toBool());
-    m_Font = automation::variantToFont(bag.readProperty(QStringLiteral("Font"), ambientFont()));
-    m_BorderStyle = bag.readProperty(QStringLiteral("BorderStyle"), styleVariant(kDefaultBorderStyle)).toInteger();
-    m_BorderColor = automation::variantToColor(bag.readProperty(QStringLiteral("BorderColor"), automation::colorToVariant(kDefaultBorderColor)));
-    m_BorderWidth = bag.readProperty(QStringLiteral("BorderWidth"), kDefaultBorderWidth).toInteger();
-    lblCaption->setText(bag.readProperty(QStringLiteral("Caption"), kDefaultCaption).toString());
-    m_FillColor = automation::variantToColor(bag.readProperty(QStringLiteral("FillColor"), automation::colorToVariant(kDefaultFillColor)));
-    m_FillStyle = bag.readProperty(QStringLiteral("FillStyle"), styleVariant(kDefaultFillStyle)).toInteger();
-    m_DisabledBorderColor =
-        automation::variantToColor(bag.readProperty(QStringLiteral("DisabledBorderColor"), automation::colorToVariant(kDefaultBorderColor)));
-    m_DisabledBorderStyle =
-        bag.readProperty(QStringLiteral("DisabledBorderStyle"), styleVariant(kDefaultBorderStyle)).toInteger();
-    m_DisabledBorderWidth = bag.readProperty(QStringLiteral("DisabledBorderWidth"), kDefaultBorderWidth).toInteger();
-    m_DisabledFillColor =
-        automation::variantToColor(bag.readProperty(QStringLiteral("DisabledFillColor"), automation::colorToVariant(kDefaultDisabledFillColor)));
-    m_DisabledFillStyle =
-        bag.readProperty(QStringLiteral("DisabledFillStyle"), styleVariant(kDefaultFillStyle)).toInteger();
-    m_DisabledFont = automation::variantToFont(bag.readProperty(QStringLiteral("DisabledFont"), ambientFont()));
-    m_DisabledForeColor =
-        automation::variantToColor(bag.readProperty(QStringLiteral("DisabledForeColor"), automation::colorToVariant(kDefaultDisabledForeColor)));
+    d->clearMembers();
+    memberTable().readProperties(*this, bag);
 }
 
-void XShpLabel::writeProperties(automation::PropertyBag& bag)
-{
-    bag.writeProperty(QStringLiteral("ForeColor"), automation::colorToVariant(m_ForeColor), automation::colorToVariant(kDefaultForeColor));
-    bag.writeProperty(QStringLiteral("Enabled"), Enabled(), true);
-    bag.writeProperty(QStringLiteral("Font"), m_Font, ambientFont());
-    bag.writeProperty(QStringLiteral("BorderStyle"), m_BorderStyle, styleVariant(kDefaultBorderStyle));
-    bag.writeProperty(QStringLiteral("BorderColor"), automation::colorToVariant(m_BorderColor), automation::colorToVariant(kDefaultBorderColor));
-    bag.writeProperty(QStringLiteral("BorderWidth"), m_BorderWidth, kDefaultBorderWidth);
-    bag.writeProperty(QStringLiteral("Caption"), lblCaption->text(), kDefaultCaption);
-    bag.writeProperty(QStringLiteral("FillColor"), automation::colorToVariant(m_FillColor), automation::colorToVariant(kDefaultFillColor));
-    bag.writeProperty(QStringLiteral("FillStyle"), m_FillStyle, styleVariant(kDefaultFillStyle));
-    bag.writeProperty(QStringLiteral("DisabledBorderColor"), automation::colorToVariant(m_DisabledBorderColor),
-                      automation::colorToVariant(kDefaultBorderColor));
-    bag.writeProperty(QStringLiteral("DisabledBorderStyle"), m_DisabledBorderStyle,
-                      styleVariant(kDefaultBorderStyle));
-    bag.writeProperty(QStringLiteral("DisabledBorderWidth"), m_DisabledBorderWidth, kDefaultBorderWidth);
-    bag.writeProperty(QStringLiteral("DisabledFillColor"), automation::colorToVariant(m_DisabledFillColor),
-                      automation::colorToVariant(kDefaultDisabledFillColor));
-    bag.writeProperty(QStringLiteral("DisabledFillStyle"), m_DisabledFillStyle, styleVariant(kDefaultFillStyle));
-    bag.writeProperty(QStringLiteral("DisabledFont"), m_DisabledFont, ambientFont());
-    bag.writeProperty(QStringLiteral("DisabledForeColor"), automation::colorToVariant(m_DisabledForeColor),
-                      automation::colorToVariant(kDefaultDisabledForeColor));
-}
-
-// ---- Late binding ----
+void XShpLabel::writeProperties(automation::PropertyBag& bag) { memberTable().writeProperties(*this, bag); }
 
 automation::Variant XShpLabel::invokeMember(const automation::MemberInfo& member, std::vector<Variant>& params)
 {
-    switch (member.kind) {
-    case automation::MemberKind::Method: Refresh(); return {};
-    case automation::MemberKind::PropertyGet: return propertyValue(member.id);
-    case automation::MemberKind::PropertyPut:
-    case automation::MemberKind::PropertyPutRef: setPropertyValue(member.id, params.at(0)); return {};
-    }
-    return {};
-}
-
-automation::Variant XShpLabel::propertyValue(std::int32_t id) const
-{
-    namespace Id = XShpLabelDispId;
-    switch (id) {
-    case Id::ForeColor: return automation::colorToVariant(m_ForeColor);
-    case Id::Enabled: return Enabled();
-    case Id::Font: return m_Font;
-    case Id::BorderStyle: return BorderStyle();
-    case Id::BorderColor: return automation::colorToVariant(m_BorderColor);
-    case Id::BorderWidth: return m_BorderWidth;
-    case Id::Caption: return Caption();
-    case Id::FillColor: return automation::colorToVariant(m_FillColor);
-    case Id::FillStyle: return FillStyle();
-    case Id::DisabledBorderColor: return automation::colorToVariant(m_DisabledBorderColor);
-    case Id::DisabledBorderStyle: return DisabledBorderStyle();
-    case Id::DisabledBorderWidth: return m_DisabledBorderWidth;
-    case Id::DisabledFillColor: return automation::colorToVariant(m_DisabledFillColor);
-    case Id::DisabledFillStyle: return DisabledFillStyle();
-    case Id::DisabledFont: return m_DisabledFont;
-    case Id::DisabledForeColor: return automation::colorToVariant(m_DisabledForeColor);
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
-}
-
-// The arguments arrive converted to the types of the table.
-void XShpLabel::setPropertyValue(std::int32_t id, const Variant& value)
-{
-    namespace Id = XShpLabelDispId;
-    switch (id) {
-    case Id::ForeColor: setForeColor(automation::variantToColor(value)); return;
-    case Id::Enabled: setEnabledProperty(value.toBool()); return;
-    case Id::Font: setFontRef(automation::variantToFont(value)); return;
-    case Id::BorderStyle: setBorderStyle(value.toLong()); return;
-    case Id::BorderColor: setBorderColor(automation::variantToColor(value)); return;
-    case Id::BorderWidth: setBorderWidth(value.toInteger()); return;
-    case Id::Caption: setCaption(value.toString()); return;
-    case Id::FillColor: setFillColor(automation::variantToColor(value)); return;
-    case Id::FillStyle: setFillStyle(value.toLong()); return;
-    case Id::DisabledBorderColor: setDisabledBorderColor(automation::variantToColor(value)); return;
-    case Id::DisabledBorderStyle: setDisabledBorderStyle(value.toLong()); return;
-    case Id::DisabledBorderWidth: setDisabledBorderWidth(value.toInteger()); return;
-    case Id::DisabledFillColor: setDisabledFillColor(automation::variantToColor(value)); return;
-    case Id::DisabledFillStyle: setDisabledFillStyle(value.toLong()); return;
-    case Id::DisabledFont: setDisabledFontRef(automation::variantToFont(value)); return;
-    case Id::DisabledForeColor: setDisabledForeColor(automation::variantToColor(value)); return;
-    }
-    automation::raiseError(automation::ErrorNumber::NotSupported);
+    return memberTable().invoke(*this, member, params);
 }
 
 // ---- Layout and painting ----
@@ -416,21 +301,22 @@ void XShpLabel::UpdateLayout()
 {
     const double width = ui::pixelsToTwipsX(this->width());
     const double height = ui::pixelsToTwipsY(this->height());
-    shpCircle->setGeometry(QRectF(shpCircle->geometry().topLeft(), QSizeF(width, height)));
-    const QRectF caption = lblCaption->geometry();
+    d->shpCircle.setGeometry(QRectF(d->shpCircle.geometry().topLeft(), QSizeF(width, height)));
+    const QRectF caption = d->lblCaption.geometry();
     const float left = static_cast<float>((width - caption.width()) / 2.0);
     const float top = static_cast<float>((height - caption.height()) / 2.0);
-    lblCaption->move(left, top);
+    d->lblCaption.move(left, top);
 }
 
 void XShpLabel::applyLook()
 {
-    const Look look = Enabled() ? Look{m_BorderColor, m_BorderStyle, m_BorderWidth, m_FillColor, m_FillStyle,
-                                       m_Font, m_ForeColor}
-                                : Look{m_DisabledBorderColor, m_DisabledBorderStyle, m_DisabledBorderWidth,
-                                       m_DisabledFillColor, m_DisabledFillStyle, m_DisabledFont,
-                                       m_DisabledForeColor};
-    applyLookToParts(look, *shpCircle, *lblCaption, palette());
+    const Private& p = *d;
+    const Look look = Enabled() ? Look{p.m_BorderColor, p.m_BorderStyle, p.m_BorderWidth, p.m_FillColor,
+                                       p.m_FillStyle, p.m_Font, p.m_ForeColor}
+                                : Look{p.m_DisabledBorderColor, p.m_DisabledBorderStyle, p.m_DisabledBorderWidth,
+                                       p.m_DisabledFillColor, p.m_DisabledFillStyle, p.m_DisabledFont,
+                                       p.m_DisabledForeColor};
+    applyLookToParts(look, d->shpCircle, d->lblCaption, palette());
 }
 
 void XShpLabel::paintEvent(QPaintEvent* /*event*/)
@@ -438,8 +324,8 @@ void XShpLabel::paintEvent(QPaintEvent* /*event*/)
     applyLook();
     QPainter painter(this);
     painter.fillRect(rect(), *ui::oleColorToQColor(ui::SystemColor::ButtonFace, palette()));
-    shpCircle->draw(painter);
-    lblCaption->draw(painter);
+    d->shpCircle.draw(painter);
+    d->lblCaption.draw(painter);
 }
 
 void XShpLabel::resizeEvent(QResizeEvent* /*event*/) { UpdateLayout(); }
@@ -448,10 +334,10 @@ void XShpLabel::showEvent(QShowEvent* /*event*/) { UpdateLayout(); }
 
 // ---- Events ----
 
-XShpLabel::PointerTarget XShpLabel::targetAt(const QPointF& position) const
+XShpLabel::Private::PointerTarget XShpLabel::Private::targetAt(const QPointF& position) const
 {
     const QPointF twips(ui::pixelsToTwipsX(position.x()), ui::pixelsToTwipsY(position.y()));
-    return lblCaption->contains(twips) ? PointerTarget::Caption : PointerTarget::Surface;
+    return lblCaption.contains(twips) ? Private::PointerTarget::Caption : Private::PointerTarget::Surface;
 }
 
 void XShpLabel::raiseMouseEvent(void (XShpLabel::*event)(std::int16_t&, std::int16_t&, float&, float&),
@@ -471,10 +357,10 @@ void XShpLabel::mousePressEvent(QMouseEvent* event)
     if (!isEnabled())
         return;
     if (event->buttons() == event->button()) {
-        m_pressTarget = targetAt(event->position());
-        m_clickPending = m_pressTarget == PointerTarget::Surface;
+        d->m_pressTarget = d->targetAt(event->position());
+        d->m_clickPending = d->m_pressTarget == Private::PointerTarget::Surface;
     }
-    if (m_pressTarget == PointerTarget::Surface)
+    if (d->m_pressTarget == Private::PointerTarget::Surface)
         raiseMouseEvent(&XShpLabel::MouseDown, ui::buttonMask(event->button()), *event);
 }
 
@@ -484,9 +370,9 @@ void XShpLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!isEnabled())
         return;
-    m_pressTarget = targetAt(event->position());
-    m_clickPending = false;
-    if (m_pressTarget == PointerTarget::Surface)
+    d->m_pressTarget = d->targetAt(event->position());
+    d->m_clickPending = false;
+    if (d->m_pressTarget == Private::PointerTarget::Surface)
         emit DblClick();
 }
 
@@ -494,8 +380,9 @@ void XShpLabel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!isEnabled())
         return;
-    const PointerTarget target = event->buttons() == Qt::NoButton ? targetAt(event->position()) : m_pressTarget;
-    if (target == PointerTarget::Surface)
+    const Private::PointerTarget target =
+        event->buttons() == Qt::NoButton ? d->targetAt(event->position()) : d->m_pressTarget;
+    if (target == Private::PointerTarget::Surface)
         raiseMouseEvent(&XShpLabel::MouseMove, ui::buttonMask(event->buttons()), *event);
 }
 
@@ -503,13 +390,13 @@ void XShpLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!isEnabled())
         return;
-    if (m_pressTarget == PointerTarget::Surface)
+    if (d->m_pressTarget == Private::PointerTarget::Surface)
         raiseMouseEvent(&XShpLabel::MouseUp, ui::buttonMask(event->button()), *event);
     if (event->buttons() != Qt::NoButton)
         return;
-    const bool click = m_clickPending && rect().contains(event->position().toPoint());
-    m_clickPending = false;
-    m_pressTarget = PointerTarget::Surface;
+    const bool click = d->m_clickPending && rect().contains(event->position().toPoint());
+    d->m_clickPending = false;
+    d->m_pressTarget = Private::PointerTarget::Surface;
     if (click)
         emit Click();
 }

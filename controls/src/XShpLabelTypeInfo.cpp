@@ -1,89 +1,135 @@
-// The type-info tables of XShpLabel: its default interface _XShpLabel, in the
+// The member table of XShpLabel: its default interface _XShpLabel, in the
 // order of the interface's methods (each property's read before its write),
-// and its event interface __XShpLabel.
-#include "TypeInfoRows.h"
+// with the stored keys in the same order; and its event interface
+// __XShpLabel.
+#include "XShpLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
-#include "tarvo/XShpLabel.h"
+
+#include "automation/MemberTable.h"
 
 namespace tarvo {
 namespace {
 
 using automation::MemberInfo;
-using automation::MemberKind;
 using automation::ParamInfo;
 using automation::ParamType;
+using automation::byRefParam;
+using automation::eventMember;
+using automation::mouseEventParams;
+using namespace shplabel;
+using Table = automation::MemberTable<XShpLabel>;
 
-const QString kTypeName = QStringLiteral("XShpLabel");
+constexpr char kTypeName[] = "XShpLabel";
+constexpr auto kAmbientFont = &XShpLabel::ambientFont;
 
-std::vector<MemberInfo> classMembers()
+std::vector<Table::Row> classRows()
 {
     namespace Id = XShpLabelDispId;
-    std::vector<MemberInfo> members;
-    addProperty(members, "ForeColor", Id::ForeColor, ParamType::Color,
-                "Returns/sets the foreground color used to display text and graphics in an object.");
-    addProperty(members, "Enabled", Id::Enabled, ParamType::Boolean,
-                "Returns/sets a value that determines whether an object can respond to user-generated events.");
-    addProperty(members, "Font", Id::Font, ParamType::Font, "Returns a Font object.", MemberKind::PropertyPutRef);
-    addProperty(members, "BorderStyle", Id::BorderStyle, ParamType::Enum,
-                "Returns/sets the border style for an object.");
-    members.push_back(MemberInfo{QStringLiteral("Refresh"), Id::Refresh, MemberKind::Method, ParamType::Void, {},
-                                 QStringLiteral("Forces a complete repaint of a object.")});
-    addProperty(members, "BorderColor", Id::BorderColor, ParamType::Color, "Returns/sets the color of an object's border.");
-    addProperty(members, "BorderWidth", Id::BorderWidth, ParamType::Integer,
-                "Returns or sets the width of a control's border.");
-    addProperty(members, "Caption", Id::Caption, ParamType::String,
-                "Returns/sets the text displayed in an object's title bar or below an object's icon.");
-    addProperty(members, "FillColor", Id::FillColor, ParamType::Color,
-                "Returns/sets the color used to fill in shapes, circles, and boxes.");
-    addProperty(members, "FillStyle", Id::FillStyle, ParamType::Enum, "Returns/sets the fill style of a shape.");
-    addProperty(members, "DisabledBorderColor", Id::DisabledBorderColor, ParamType::Color, "");
-    addProperty(members, "DisabledBorderStyle", Id::DisabledBorderStyle, ParamType::Enum, "");
-    addProperty(members, "DisabledBorderWidth", Id::DisabledBorderWidth, ParamType::Integer, "");
-    addProperty(members, "DisabledFillColor", Id::DisabledFillColor, ParamType::Color, "");
-    addProperty(members, "DisabledFillStyle", Id::DisabledFillStyle, ParamType::Enum, "");
-    addProperty(members, "DisabledFont", Id::DisabledFont, ParamType::Font, "", MemberKind::PropertyPutRef);
-    addProperty(members, "DisabledForeColor", Id::DisabledForeColor, ParamType::Color, "");
-    return members;
+    return {
+        Table::property<&XShpLabel::ForeColor, &XShpLabel::setForeColor>(
+            "ForeColor", Id::ForeColor, ParamType::Color,
+            "Returns/sets the foreground color used to display text and graphics in an object.")
+            .stored<&kDefaultForeColor>(),
+        // A stored state is applied without the repaint of a write.
+        Table::property<&XShpLabel::Enabled, &XShpLabel::setEnabledProperty>(
+            "Enabled", Id::Enabled, ParamType::Boolean,
+            "Returns/sets a value that determines whether an object can respond to user-generated events.")
+            .stored<&kDefaultEnabled>()
+            .restoredBy<&QWidget::setEnabled>(),
+        Table::property<&XShpLabel::Font, &XShpLabel::setFontRef>("Font", Id::Font, ParamType::Font,
+                                                                   "Returns a Font object.")
+            .writtenBySet()
+            .stored<kAmbientFont>(),
+        Table::property<&XShpLabel::BorderStyle, &XShpLabel::setBorderStyle>(
+            "BorderStyle", Id::BorderStyle, ParamType::Enum, "Returns/sets the border style for an object.")
+            .storedAs<&kDefaultBorderStyle>(ParamType::Integer),
+        Table::method<&XShpLabel::Refresh>("Refresh", Id::Refresh, ParamType::Void, {},
+                                           "Forces a complete repaint of a object."),
+        Table::property<&XShpLabel::BorderColor, &XShpLabel::setBorderColor>(
+            "BorderColor", Id::BorderColor, ParamType::Color, "Returns/sets the color of an object's border.")
+            .stored<&kDefaultBorderColor>(),
+        Table::property<&XShpLabel::BorderWidth, &XShpLabel::setBorderWidth>(
+            "BorderWidth", Id::BorderWidth, ParamType::Integer, "Returns or sets the width of a control's border.")
+            .stored<&kDefaultBorderWidth>(),
+        Table::property<&XShpLabel::Caption, &XShpLabel::setCaption>(
+            "Caption", Id::Caption, ParamType::String,
+            "Returns/sets the text displayed in an object's title bar or below an object's icon.")
+            .stored<&kDefaultCaption>(),
+        Table::property<&XShpLabel::FillColor, &XShpLabel::setFillColor>(
+            "FillColor", Id::FillColor, ParamType::Color,
+            "Returns/sets the color used to fill in shapes, circles, and boxes.")
+            .stored<&kDefaultFillColor>(),
+        Table::property<&XShpLabel::FillStyle, &XShpLabel::setFillStyle>(
+            "FillStyle", Id::FillStyle, ParamType::Enum, "Returns/sets the fill style of a shape.")
+            .storedAs<&kDefaultFillStyle>(ParamType::Integer),
+        Table::property<&XShpLabel::DisabledBorderColor, &XShpLabel::setDisabledBorderColor>(
+            "DisabledBorderColor", Id::DisabledBorderColor, ParamType::Color, "")
+            .stored<&kDefaultBorderColor>(),
+        Table::property<&XShpLabel::DisabledBorderStyle, &XShpLabel::setDisabledBorderStyle>(
+            "DisabledBorderStyle", Id::DisabledBorderStyle, ParamType::Enum, "")
+            .storedAs<&kDefaultBorderStyle>(ParamType::Integer),
+        Table::property<&XShpLabel::DisabledBorderWidth, &XShpLabel::setDisabledBorderWidth>(
+            "DisabledBorderWidth", Id::DisabledBorderWidth, ParamType::Integer, "")
+            .stored<&kDefaultBorderWidth>(),
+        Table::property<&XShpLabel::DisabledFillColor, &XShpLabel::setDisabledFillColor>(
+            "DisabledFillColor", Id::DisabledFillColor, ParamType::Color, "")
+            .stored<&kDefaultDisabledFillColor>(),
+        Table::property<&XShpLabel::DisabledFillStyle, &XShpLabel::setDisabledFillStyle>(
+            "DisabledFillStyle", Id::DisabledFillStyle, ParamType::Enum, "")
+            .storedAs<&kDefaultFillStyle>(ParamType::Integer),
+        Table::property<&XShpLabel::DisabledFont, &XShpLabel::setDisabledFontRef>(
+            "DisabledFont", Id::DisabledFont, ParamType::Font, "")
+            .writtenBySet()
+            .stored<kAmbientFont>(),
+        Table::property<&XShpLabel::DisabledForeColor, &XShpLabel::setDisabledForeColor>(
+            "DisabledForeColor", Id::DisabledForeColor, ParamType::Color, "")
+            .stored<&kDefaultDisabledForeColor>(),
+    };
 }
 
 std::vector<ParamInfo> keyParams()
 {
-    return {byRef("KeyCode", ParamType::Integer), byRef("Shift", ParamType::Integer)};
+    return {byRefParam("KeyCode", ParamType::Integer), byRefParam("Shift", ParamType::Integer)};
 }
 
 std::vector<MemberInfo> eventMembers()
 {
     namespace Id = XShpLabelEventId;
     return {
-        event("Click", Id::Click, {}, "Occurs when the user presses and then releases a mouse button over an object."),
-        event("DblClick", Id::DblClick, {},
-              "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
-              "an object."),
-        event("KeyDown", Id::KeyDown, keyParams(), "Occurs when the user presses a key while an object has the focus."),
-        event("KeyPress", Id::KeyPress, {byRef("KeyAscii", ParamType::Integer)},
-              "Occurs when the user presses and releases an ANSI key."),
-        event("KeyUp", Id::KeyUp, keyParams(), "Occurs when the user releases a key while an object has the focus."),
-        event("MouseDown", Id::MouseDown, mouseParams(),
-              "Occurs when the user presses the mouse button while an object has the focus."),
-        event("MouseMove", Id::MouseMove, mouseParams(), "Occurs when the user moves the mouse."),
-        event("MouseUp", Id::MouseUp, mouseParams(),
-              "Occurs when the user releases the mouse button while an object has the focus."),
+        eventMember("Click", Id::Click, {},
+                    "Occurs when the user presses and then releases a mouse button over an object."),
+        eventMember(
+            "DblClick", Id::DblClick, {},
+            "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
+            "an object."),
+        eventMember("KeyDown", Id::KeyDown, keyParams(),
+                    "Occurs when the user presses a key while an object has the focus."),
+        eventMember("KeyPress", Id::KeyPress, {byRefParam("KeyAscii", ParamType::Integer)},
+                    "Occurs when the user presses and releases an ANSI key."),
+        eventMember("KeyUp", Id::KeyUp, keyParams(),
+                    "Occurs when the user releases a key while an object has the focus."),
+        eventMember("MouseDown", Id::MouseDown, mouseEventParams(),
+                    "Occurs when the user presses the mouse button while an object has the focus."),
+        eventMember("MouseMove", Id::MouseMove, mouseEventParams(), "Occurs when the user moves the mouse."),
+        eventMember("MouseUp", Id::MouseUp, mouseEventParams(),
+                    "Occurs when the user releases the mouse button while an object has the focus."),
     };
 }
-
 } // namespace
 
-const automation::TypeInfo& XShpLabel::classTypeInfo()
+const automation::MemberTable<XShpLabel>& XShpLabel::memberTable()
 {
-    static const automation::TypeInfo info{kTypeName, QStringLiteral("_XShpLabel"), kXShpLabelInterfaceId,
-                                           classMembers()};
-    return info;
+    static const Table table(kTypeName, "_XShpLabel", kXShpLabelInterfaceId, automation::PropertyOrder::ReadThenWrite,
+                             classRows());
+    return table;
 }
+
+const automation::TypeInfo& XShpLabel::classTypeInfo() { return memberTable().typeInfo(); }
 
 const automation::TypeInfo& XShpLabel::eventTypeInfo()
 {
-    static const automation::TypeInfo info{kTypeName, QStringLiteral("__XShpLabel"), kXShpLabelEventsId,
-                                           eventMembers()};
+    static const automation::TypeInfo info{QString::fromLatin1(kTypeName), QStringLiteral("__XShpLabel"),
+                                           kXShpLabelEventsId, eventMembers()};
     return info;
 }
 

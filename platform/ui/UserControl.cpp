@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace ui {
 
 AmbientHost::~AmbientHost() = default;
@@ -10,14 +12,38 @@ UserControl::UserControl(QWidget* parent) : QWidget(parent) {}
 
 void UserControl::initNew() { initProperties(); }
 
-void UserControl::load(const automation::PropertyBag& bag) { readProperties(bag); }
+void UserControl::load(const automation::PropertyBag& bag) { readQuietly(bag); }
+
+void UserControl::readQuietly(const automation::PropertyBag& bag)
+{
+    const bool wasRestoring = std::exchange(m_restoring, true);
+    try {
+        readProperties(bag);
+    } catch (...) {
+        m_restoring = wasRestoring;
+        throw;
+    }
+    m_restoring = wasRestoring;
+}
+
+void UserControl::notifyPropertyChanged(const QString& name)
+{
+    if (!m_restoring)
+        emit propertyChanged(name);
+}
+
+void UserControl::notifyPropertyChanged(automation::DispId id)
+{
+    if (const automation::MemberInfo* member = typeInfo().find(id, automation::MemberKind::PropertyGet))
+        notifyPropertyChanged(member->name);
+}
 
 std::optional<automation::AutomationError> UserControl::loadKeepingDefaults(const automation::PropertyBag& bag)
 {
     QStringList asked;
     bag.recordReadsInto(&asked);
     try {
-        readProperties(bag);
+        readQuietly(bag);
         bag.recordReadsInto(nullptr);
         return std::nullopt;
     } catch (const automation::AutomationError& error) {
@@ -29,7 +55,7 @@ std::optional<automation::AutomationError> UserControl::loadKeepingDefaults(cons
                 readable.writeProperty(asked.at(i), bag.readProperty(asked.at(i)));
         }
         try {
-            readProperties(readable);
+            readQuietly(readable);
         } catch (const automation::AutomationError&) {
             // Even the defaults were refused: the control keeps what it has.
         }

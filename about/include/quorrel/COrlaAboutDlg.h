@@ -8,6 +8,11 @@
 
 #include <QString>
 
+namespace automation {
+template <typename Class>
+class MemberTable;
+}
+
 // The about box: it collects what the box shows and displays the thread's
 // dialog modally over an owner window.
 //
@@ -54,6 +59,8 @@ protected:
                                      std::vector<automation::Variant>& params) override;
 
 private:
+    static const automation::MemberTable<COrlaAboutDlg>& memberTable();
+
     QString m_ProductName;
     QString m_CopyrightMsg;
     automation::PictureRef m_Picture;

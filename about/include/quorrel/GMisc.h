@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace automation {
+template <typename Class>
+class MemberTable;
+}
+
 // The global object of the library: fills and shows an about box from a
 // program's application object, and offers a few conversions and a
 // window-centring routine. It holds no state; each thread has one instance.
@@ -57,6 +62,8 @@ protected:
                                      std::vector<automation::Variant>& params) override;
 
 private:
+    static const automation::MemberTable<GMisc>& memberTable();
+
     void fillAndShow(const automation::ObjectRef& AppObj, const automation::ObjectRef& Owner,
                      const automation::PictureRef& Icon, const automation::FontRef& Font, const QString& Notes,
                      bool SysInfo, const QString* Hyperlink);

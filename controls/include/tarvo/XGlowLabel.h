@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
-class QTimer;
+namespace automation {
+template <typename Class>
+class MemberTable;
+}
 
 namespace tarvo {
-
-class GlowCaptionLabel;
 
 // A caption whose text colour pulses: every tick of the inner timer moves
 // the colour one step from black through blue to cyan, holds it, runs back
@@ -39,6 +41,10 @@ class GlowCaptionLabel;
 // The properties are reachable through the C++ accessors below, late binding
 // through the _XGlowLabel type-info table (Dispatch), and QObject properties
 // of the same names (Font excepted; colours as uint).
+//
+// The class is exported for the Designer plugin and the program; its data is
+// private (a d-pointer) so that the library stays binary compatible under one
+// soname while the control's insides change.
 class TARVO_EXPORT XGlowLabel : public ui::UserControl {
     Q_OBJECT
     Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
@@ -91,9 +97,11 @@ public:
     std::int32_t Interval() const;
     void setInterval(std::int32_t New_Interval);
 
-    // One glow tick, as Timer1 runs it: one step of the colour, the new
-    // colour given to the caption (no propertyChanged), then a pause of
-    // 50 ms through services::Pause. Errors pass to the caller.
+    // One glow tick, as Timer1 runs it: one step of the colour, then the new
+    // colour given to the caption (no propertyChanged). It ends by asking
+    // services::PauseAsync for a 50 ms pause with nothing to run after it,
+    // which returns at once: the tick never holds the thread, and the next
+    // one comes with the timer's period. Errors pass to the caller.
     void Timer1_Timer();
 
 signals:
@@ -116,24 +124,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The glow's position in its cycle. Every channel stays within 0..255
-    // between ticks; Falling is 0 (rising) or -1.
-    struct GlowState {
-        std::int16_t Red = 0;
-        std::int16_t Green = 0;
-        std::int16_t Blue = 0;
-        std::int16_t Falling = 0;
-    };
+    struct Private;
+    static const automation::MemberTable<XGlowLabel>& memberTable();
 
     void UserControl_Resize();
-    void stepGlow();
     void onTimer1();
-    automation::Variant propertyValue(std::int32_t id) const;
-    void setPropertyValue(std::int32_t id, const automation::Variant& value);
 
-    GlowCaptionLabel* lblCaption; // owned as a child widget
-    QTimer* Timer1;               // owned as a child object
-    GlowState m_GlowState;
+    // Every value lives in the inner parts behind this pointer, so that the
+    // exported class keeps its size and layout while its insides change.
+    std::unique_ptr<Private> d;
 };
 
 } // namespace tarvo

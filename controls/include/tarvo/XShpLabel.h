@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <memory>
 
-namespace tarvo {
+namespace automation {
+template <typename Class>
+class MemberTable;
+}
 
-class CaptionLabel;
-class CircleShape;
+namespace tarvo {
 
 // A short caption centred on a filled circle, with one look (border, fill,
 // caption colour and face) for the enabled state and another for the
@@ -27,6 +29,11 @@ class CircleShape;
 // Failures are automation::AutomationError with their number.
 //
 // Sizes and positions are twips (1/1440 inch). Colours are OLE colours.
+//
+// The class is exported: the Designer plugin and the program build on it.
+// Its data is private (a d-pointer) rather than inline, so that the library
+// can change the control's insides and stay binary compatible under one
+// soname; not exporting the class would take it from both users.
 class TARVO_EXPORT XShpLabel : public ui::UserControl {
     Q_OBJECT
     Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
@@ -56,40 +63,40 @@ public:
     // Writes send propertyChanged with the property's name and do not
     // repaint, except Enabled, which repaints at once. Style writes accept
     // any value from -32768 to 32767 and fail with 6 outside it.
-    std::uint32_t ForeColor() const { return m_ForeColor; }
+    std::uint32_t ForeColor() const;
     void setForeColor(std::uint32_t New_ForeColor);
     bool Enabled() const;
     void setEnabledProperty(bool New_Enabled);
     // Fonts are shared references: the look follows later changes of the
     // object's face name.
-    automation::FontRef Font() const { return m_Font; }
+    automation::FontRef Font() const;
     void setFontRef(automation::FontRef New_Font);
-    std::int32_t BorderStyle() const { return m_BorderStyle; }
+    std::int32_t BorderStyle() const;
     void setBorderStyle(std::int32_t New_BorderStyle);
     void Refresh();
-    std::uint32_t BorderColor() const { return m_BorderColor; }
+    std::uint32_t BorderColor() const;
     void setBorderColor(std::uint32_t New_BorderColor);
-    std::int16_t BorderWidth() const { return m_BorderWidth; }
+    std::int16_t BorderWidth() const;
     void setBorderWidth(std::int16_t New_BorderWidth);
     QString Caption() const;
     void setCaption(const QString& New_Caption);
-    std::uint32_t FillColor() const { return m_FillColor; }
+    std::uint32_t FillColor() const;
     void setFillColor(std::uint32_t New_FillColor);
-    std::int32_t FillStyle() const { return m_FillStyle; }
+    std::int32_t FillStyle() const;
     void setFillStyle(std::int32_t New_FillStyle);
-    std::uint32_t DisabledBorderColor() const { return m_DisabledBorderColor; }
+    std::uint32_t DisabledBorderColor() const;
     void setDisabledBorderColor(std::uint32_t New_DisabledBorderColor);
-    std::int32_t DisabledBorderStyle() const { return m_DisabledBorderStyle; }
+    std::int32_t DisabledBorderStyle() const;
     void setDisabledBorderStyle(std::int32_t New_DisabledBorderStyle);
-    std::int16_t DisabledBorderWidth() const { return m_DisabledBorderWidth; }
+    std::int16_t DisabledBorderWidth() const;
     void setDisabledBorderWidth(std::int16_t New_DisabledBorderWidth);
-    std::uint32_t DisabledFillColor() const { return m_DisabledFillColor; }
+    std::uint32_t DisabledFillColor() const;
     void setDisabledFillColor(std::uint32_t New_DisabledFillColor);
-    std::int32_t DisabledFillStyle() const { return m_DisabledFillStyle; }
+    std::int32_t DisabledFillStyle() const;
     void setDisabledFillStyle(std::int32_t New_DisabledFillStyle);
-    automation::FontRef DisabledFont() const { return m_DisabledFont; }
+    automation::FontRef DisabledFont() const;
     void setDisabledFontRef(automation::FontRef New_DisabledFont);
-    std::uint32_t DisabledForeColor() const { return m_DisabledForeColor; }
+    std::uint32_t DisabledForeColor() const;
     void setDisabledForeColor(std::uint32_t New_DisabledForeColor);
 
     // Where the caption sits (left, top, width, height in twips, relative to
@@ -129,39 +136,17 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    enum class PointerTarget { Surface, Caption };
+    struct Private;
+    static const automation::MemberTable<XShpLabel>& memberTable();
 
     void UpdateLayout();
-    void clearMembers();
     void applyLook();
-    automation::Variant propertyValue(std::int32_t id) const;
-    void setPropertyValue(std::int32_t id, const automation::Variant& value);
-    PointerTarget targetAt(const QPointF& position) const;
     void raiseMouseEvent(void (XShpLabel::*event)(std::int16_t&, std::int16_t&, float&, float&),
                          std::int16_t button, const QMouseEvent& mouse);
 
-    // The control's parts: the disc with its border, and the caption.
-    std::unique_ptr<CircleShape> shpCircle;
-    std::unique_ptr<CaptionLabel> lblCaption;
-
-    std::uint32_t m_ForeColor;
-    automation::FontRef m_Font;
-    std::int16_t m_BorderStyle;
-    std::uint32_t m_BorderColor;
-    std::int16_t m_BorderWidth;
-    std::uint32_t m_FillColor;
-    std::int16_t m_FillStyle;
-    std::uint32_t m_DisabledBorderColor;
-    std::int16_t m_DisabledBorderStyle;
-    std::int16_t m_DisabledBorderWidth;
-    std::uint32_t m_DisabledFillColor;
-    std::int16_t m_DisabledFillStyle;
-    automation::FontRef m_DisabledFont;
-    std::uint32_t m_DisabledForeColor;
-
-    // Pointer capture: a press keeps its target until every button is up.
-    PointerTarget m_pressTarget = PointerTarget::Surface;
-    bool m_clickPending = false;
+    // Every value lives behind this pointer, so that the exported class
+    // keeps its size and layout while the control's insides change.
+    std::unique_ptr<Private> d;
 };
 
 } // namespace tarvo

@@ -39,7 +39,8 @@ public:
 
     // Runs initProperties() for a control placed new on its host.
     void initNew();
-    // Runs readProperties(); a failure passes to the host with its number.
+    // Runs readProperties(), sending no propertyChanged meanwhile; a failure
+    // passes to the host with its number.
     void load(const automation::PropertyBag& bag);
     // For a host that must go on when stored data cannot be read: runs
     // readProperties(), and when that fails, reads again with the keys before
@@ -63,7 +64,17 @@ protected:
     virtual void readProperties(const automation::PropertyBag& bag) = 0;
     virtual void writeProperties(automation::PropertyBag& bag) = 0;
 
-    void notifyPropertyChanged(const QString& name) { emit propertyChanged(name); }
+    // Sends propertyChanged, except while stored data is being read: a
+    // restored control tells its host nothing.
+    void notifyPropertyChanged(const QString& name);
+    // The same for the property with dispatch id `id`, by its name in the
+    // type info.
+    void notifyPropertyChanged(automation::DispId id);
+
+private:
+    void readQuietly(const automation::PropertyBag& bag);
+
+    bool m_restoring = false;
 };
 
 } // namespace ui
