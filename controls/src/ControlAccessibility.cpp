@@ -137,7 +137,11 @@ public:
     explicit GlowCaptionAccessible(GlowCaptionLabel* caption) : CaptionAccessible(caption) {}
 
 private:
-    QString caption() const override { return static_cast<GlowCaptionLabel*>(widget())->Caption(); }
+    QString caption() const override
+    {
+        const auto* label = qobject_cast<GlowCaptionLabel*>(widget());
+        return label ? label->Caption() : QString();
+    }
 };
 
 // Qt asks for the most derived class first, so a class of a host derived from

@@ -66,6 +66,8 @@ QString standardDescription(int number)
                                                           : "Application-defined or object-defined error");
 }
 
+AutomationError::~AutomationError() = default;
+
 AutomationError::AutomationError(int number, QString source, QString description, QString helpFile,
                                  int helpContext)
     : m_number(number),

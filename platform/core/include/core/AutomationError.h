@@ -58,6 +58,10 @@ public:
     const QString& helpFile() const { return m_helpFile; }
     int helpContext() const { return m_helpContext; }
 
+    // Out of line, so that the class's type information lives in the
+    // platform library alone and every library catches the same type.
+    ~AutomationError() override;
+
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
