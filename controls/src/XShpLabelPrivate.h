@@ -30,23 +30,23 @@ struct XShpLabel::Private {
     enum class PointerTarget { Surface, Caption };
 
     // The stored properties' values, but for Enabled and Caption, which the
-    // widget and the caption part hold. Value-initialised (`Values{}`),
-    // every value is empty: 0, or no font.
+    // widget and the caption part hold. Each starts empty (0, or no font),
+    // so that `values = {}` empties them all.
     struct Values {
-        std::uint32_t ForeColor;
-        automation::FontRef Font;
-        std::int16_t BorderStyle;
-        std::uint32_t BorderColor;
-        std::int16_t BorderWidth;
-        std::uint32_t FillColor;
-        std::int16_t FillStyle;
-        std::uint32_t DisabledBorderColor;
-        std::int16_t DisabledBorderStyle;
-        std::int16_t DisabledBorderWidth;
-        std::uint32_t DisabledFillColor;
-        std::int16_t DisabledFillStyle;
-        automation::FontRef DisabledFont;
-        std::uint32_t DisabledForeColor;
+        std::uint32_t ForeColor{};
+        automation::FontRef Font{};
+        std::int16_t BorderStyle{};
+        std::uint32_t BorderColor{};
+        std::int16_t BorderWidth{};
+        std::uint32_t FillColor{};
+        std::int16_t FillStyle{};
+        std::uint32_t DisabledBorderColor{};
+        std::int16_t DisabledBorderStyle{};
+        std::int16_t DisabledBorderWidth{};
+        std::uint32_t DisabledFillColor{};
+        std::int16_t DisabledFillStyle{};
+        automation::FontRef DisabledFont{};
+        std::uint32_t DisabledForeColor{};
     };
 
     PointerTarget targetAt(const QPointF& position) const;
@@ -56,8 +56,8 @@ struct XShpLabel::Private {
     CaptionLabel lblCaption;
 
     // A control that is only constructed has a new instance's values but
-    // no fonts, which come from its host. A stored instance starts its read
-    // from empty values, as one that was never initialised, so that a read
+    // no fonts, which come from its host. A stored instance empties them
+    // before its read, as one that was never initialised, so that a read
     // that stops at a bad key leaves every later value empty rather than at
     // a new instance's.
     Values values{
