@@ -34,8 +34,8 @@
 // send their own change notifications, so that C++ callers, QObject
 // property writes and late binding all notify alike; a host's read of
 // stored data goes through the same setters with notifications held back
-// (ui::UserControl::load), and so does a new instance's initialisation
-// (the class holds them back around initProperties).
+// (ui::UserControl::load). A class that gives a new instance its values
+// through initProperties holds them back around the call itself.
 //
 // A new instance takes the default of every stored property, except those
 // marked keptWhenNew(), whose value the object holds elsewhere already (in
