@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <limits>
 
@@ -114,24 +115,24 @@ XShpLabel::~XShpLabel() = default;
 
 // ---- Properties ----
 
-std::uint32_t XShpLabel::ForeColor() const { return d->m_ForeColor; }
-automation::FontRef XShpLabel::Font() const { return d->m_Font; }
-std::int32_t XShpLabel::BorderStyle() const { return d->m_BorderStyle; }
-std::uint32_t XShpLabel::BorderColor() const { return d->m_BorderColor; }
-std::int16_t XShpLabel::BorderWidth() const { return d->m_BorderWidth; }
-std::uint32_t XShpLabel::FillColor() const { return d->m_FillColor; }
-std::int32_t XShpLabel::FillStyle() const { return d->m_FillStyle; }
-std::uint32_t XShpLabel::DisabledBorderColor() const { return d->m_DisabledBorderColor; }
-std::int32_t XShpLabel::DisabledBorderStyle() const { return d->m_DisabledBorderStyle; }
-std::int16_t XShpLabel::DisabledBorderWidth() const { return d->m_DisabledBorderWidth; }
-std::uint32_t XShpLabel::DisabledFillColor() const { return d->m_DisabledFillColor; }
-std::int32_t XShpLabel::DisabledFillStyle() const { return d->m_DisabledFillStyle; }
-automation::FontRef XShpLabel::DisabledFont() const { return d->m_DisabledFont; }
-std::uint32_t XShpLabel::DisabledForeColor() const { return d->m_DisabledForeColor; }
+std::uint32_t XShpLabel::ForeColor() const { return d->values.ForeColor; }
+automation::FontRef XShpLabel::Font() const { return d->values.Font; }
+std::int32_t XShpLabel::BorderStyle() const { return d->values.BorderStyle; }
+std::uint32_t XShpLabel::BorderColor() const { return d->values.BorderColor; }
+std::int16_t XShpLabel::BorderWidth() const { return d->values.BorderWidth; }
+std::uint32_t XShpLabel::FillColor() const { return d->values.FillColor; }
+std::int32_t XShpLabel::FillStyle() const { return d->values.FillStyle; }
+std::uint32_t XShpLabel::DisabledBorderColor() const { return d->values.DisabledBorderColor; }
+std::int32_t XShpLabel::DisabledBorderStyle() const { return d->values.DisabledBorderStyle; }
+std::int16_t XShpLabel::DisabledBorderWidth() const { return d->values.DisabledBorderWidth; }
+std::uint32_t XShpLabel::DisabledFillColor() const { return d->values.DisabledFillColor; }
+std::int32_t XShpLabel::DisabledFillStyle() const { return d->values.DisabledFillStyle; }
+automation::FontRef XShpLabel::DisabledFont() const { return d->values.DisabledFont; }
+std::uint32_t XShpLabel::DisabledForeColor() const { return d->values.DisabledForeColor; }
 
 void XShpLabel::setForeColor(std::uint32_t New_ForeColor)
 {
-    d->m_ForeColor = New_ForeColor;
+    d->values.ForeColor = New_ForeColor;
     notifyPropertyChanged(XShpLabelDispId::ForeColor);
 }
 
@@ -148,13 +149,13 @@ void XShpLabel::setEnabledProperty(bool New_Enabled)
 
 void XShpLabel::setFontRef(automation::FontRef New_Font)
 {
-    d->m_Font = std::move(New_Font);
+    d->values.Font = std::move(New_Font);
     notifyPropertyChanged(XShpLabelDispId::Font);
 }
 
 void XShpLabel::setBorderStyle(std::int32_t New_BorderStyle)
 {
-    d->m_BorderStyle = narrowStyle(New_BorderStyle);
+    d->values.BorderStyle = narrowStyle(New_BorderStyle);
     notifyPropertyChanged(XShpLabelDispId::BorderStyle);
 }
 
@@ -162,13 +163,13 @@ void XShpLabel::Refresh() { repaint(); }
 
 void XShpLabel::setBorderColor(std::uint32_t New_BorderColor)
 {
-    d->m_BorderColor = New_BorderColor;
+    d->values.BorderColor = New_BorderColor;
     notifyPropertyChanged(XShpLabelDispId::BorderColor);
 }
 
 void XShpLabel::setBorderWidth(std::int16_t New_BorderWidth)
 {
-    d->m_BorderWidth = New_BorderWidth;
+    d->values.BorderWidth = New_BorderWidth;
     notifyPropertyChanged(XShpLabelDispId::BorderWidth);
 }
 
@@ -183,55 +184,55 @@ void XShpLabel::setCaption(const QString& New_Caption)
 
 void XShpLabel::setFillColor(std::uint32_t New_FillColor)
 {
-    d->m_FillColor = New_FillColor;
+    d->values.FillColor = New_FillColor;
     notifyPropertyChanged(XShpLabelDispId::FillColor);
 }
 
 void XShpLabel::setFillStyle(std::int32_t New_FillStyle)
 {
-    d->m_FillStyle = narrowStyle(New_FillStyle);
+    d->values.FillStyle = narrowStyle(New_FillStyle);
     notifyPropertyChanged(XShpLabelDispId::FillStyle);
 }
 
 void XShpLabel::setDisabledBorderColor(std::uint32_t New_DisabledBorderColor)
 {
-    d->m_DisabledBorderColor = New_DisabledBorderColor;
+    d->values.DisabledBorderColor = New_DisabledBorderColor;
     notifyPropertyChanged(XShpLabelDispId::DisabledBorderColor);
 }
 
 void XShpLabel::setDisabledBorderStyle(std::int32_t New_DisabledBorderStyle)
 {
-    d->m_DisabledBorderStyle = narrowStyle(New_DisabledBorderStyle);
+    d->values.DisabledBorderStyle = narrowStyle(New_DisabledBorderStyle);
     notifyPropertyChanged(XShpLabelDispId::DisabledBorderStyle);
 }
 
 void XShpLabel::setDisabledBorderWidth(std::int16_t New_DisabledBorderWidth)
 {
-    d->m_DisabledBorderWidth = New_DisabledBorderWidth;
+    d->values.DisabledBorderWidth = New_DisabledBorderWidth;
     notifyPropertyChanged(XShpLabelDispId::DisabledBorderWidth);
 }
 
 void XShpLabel::setDisabledFillColor(std::uint32_t New_DisabledFillColor)
 {
-    d->m_DisabledFillColor = New_DisabledFillColor;
+    d->values.DisabledFillColor = New_DisabledFillColor;
     notifyPropertyChanged(XShpLabelDispId::DisabledFillColor);
 }
 
 void XShpLabel::setDisabledFillStyle(std::int32_t New_DisabledFillStyle)
 {
-    d->m_DisabledFillStyle = narrowStyle(New_DisabledFillStyle);
+    d->values.DisabledFillStyle = narrowStyle(New_DisabledFillStyle);
     notifyPropertyChanged(XShpLabelDispId::DisabledFillStyle);
 }
 
 void XShpLabel::setDisabledFontRef(automation::FontRef New_DisabledFont)
 {
-    d->m_DisabledFont = std::move(New_DisabledFont);
+    d->values.DisabledFont = std::move(New_DisabledFont);
     notifyPropertyChanged(XShpLabelDispId::DisabledFont);
 }
 
 void XShpLabel::setDisabledForeColor(std::uint32_t New_DisabledForeColor)
 {
-    d->m_DisabledForeColor = New_DisabledForeColor;
+    d->values.DisabledForeColor = New_DisabledForeColor;
     notifyPropertyChanged(XShpLabelDispId::DisabledForeColor);
 }
 
@@ -241,47 +242,22 @@ QFont XShpLabel::captionFont() const { return d->lblCaption.font(); }
 
 // ---- Persistence ----
 
+// Each stored property's default goes in through the path of a read, in the
+// order of the member table; Enabled and Caption keep what the widget and
+// the caption part have. A new instance tells its host nothing, as a
+// restored one does not.
 void XShpLabel::initProperties()
 {
-    d->m_ForeColor = kDefaultForeColor;
-    d->m_Font = ambientFont();
-    d->m_BorderStyle = kDefaultBorderStyle;
-    d->m_BorderColor = kDefaultBorderColor;
-    d->m_BorderWidth = kDefaultBorderWidth;
-    d->m_FillColor = kDefaultFillColor;
-    d->m_FillStyle = kDefaultFillStyle;
-    d->m_DisabledBorderColor = kDefaultBorderColor;
-    d->m_DisabledBorderStyle = kDefaultBorderStyle;
-    d->m_DisabledBorderWidth = kDefaultBorderWidth;
-    d->m_DisabledFillColor = kDefaultDisabledFillColor;
-    d->m_DisabledFillStyle = kDefaultFillStyle;
-    d->m_DisabledFont = ambientFont();
-    d->m_DisabledForeColor = kDefaultDisabledForeColor;
+    const QSignalBlocker quiet(this);
+    memberTable().initProperties(*this);
 }
 
-void XShpLabel::Private::clearMembers()
-{
-    m_ForeColor = 0;
-    m_Font.reset();
-    m_BorderStyle = 0;
-    m_BorderColor = 0;
-    m_BorderWidth = 0;
-    m_FillColor = 0;
-    m_FillStyle = 0;
-    m_DisabledBorderColor = 0;
-    m_DisabledBorderStyle = 0;
-    m_DisabledBorderWidth = 0;
-    m_DisabledFillColor = 0;
-    m_DisabledFillStyle = 0;
-    m_DisabledFont.reset();
-    m_DisabledForeColor = 0;
-}
-
-// The keys, their order and defaults are the member table's. The first
-// value that cannot be converted stops the read with its error.
+// The keys, their order and defaults are the member table's. The read starts
+// from empty values; the first value that cannot be converted stops it with
+// its error.
 void XShpLabel::readProperties(const automation::PropertyBag& bag)
 {
-    d->clearMembers();
+    d->values = {};
     memberTable().readProperties(*this, bag);
 }
 
@@ -310,12 +286,12 @@ void XShpLabel::UpdateLayout()
 
 void XShpLabel::applyLook()
 {
-    const Private& p = *d;
-    const Look look = Enabled() ? Look{p.m_BorderColor, p.m_BorderStyle, p.m_BorderWidth, p.m_FillColor,
-                                       p.m_FillStyle, p.m_Font, p.m_ForeColor}
-                                : Look{p.m_DisabledBorderColor, p.m_DisabledBorderStyle, p.m_DisabledBorderWidth,
-                                       p.m_DisabledFillColor, p.m_DisabledFillStyle, p.m_DisabledFont,
-                                       p.m_DisabledForeColor};
+    const Private::Values& v = d->values;
+    const Look look = Enabled() ? Look{v.BorderColor, v.BorderStyle, v.BorderWidth, v.FillColor, v.FillStyle,
+                                       v.Font, v.ForeColor}
+                                : Look{v.DisabledBorderColor, v.DisabledBorderStyle, v.DisabledBorderWidth,
+                                       v.DisabledFillColor, v.DisabledFillStyle, v.DisabledFont,
+                                       v.DisabledForeColor};
     applyLookToParts(look, d->shpCircle, d->lblCaption, palette());
 }
 

@@ -29,30 +29,51 @@ inline const QString kDefaultCaption = QStringLiteral("Label1");
 struct XShpLabel::Private {
     enum class PointerTarget { Surface, Caption };
 
+    // The stored properties' values, but for Enabled and Caption, which the
+    // widget and the caption part hold. Each starts empty (0, or no font),
+    // so that `values = {}` empties them all.
+    struct Values {
+        std::uint32_t ForeColor{};
+        automation::FontRef Font{};
+        std::int16_t BorderStyle{};
+        std::uint32_t BorderColor{};
+        std::int16_t BorderWidth{};
+        std::uint32_t FillColor{};
+        std::int16_t FillStyle{};
+        std::uint32_t DisabledBorderColor{};
+        std::int16_t DisabledBorderStyle{};
+        std::int16_t DisabledBorderWidth{};
+        std::uint32_t DisabledFillColor{};
+        std::int16_t DisabledFillStyle{};
+        automation::FontRef DisabledFont{};
+        std::uint32_t DisabledForeColor{};
+    };
+
     PointerTarget targetAt(const QPointF& position) const;
-    // A stored instance starts from empty members, as one that was never
-    // initialised, so that a read that stops at a bad key leaves every later
-    // member empty rather than at a new instance's value.
-    void clearMembers();
 
     // The control's parts: the disc with its border, and the caption.
     CircleShape shpCircle;
     CaptionLabel lblCaption;
 
-    std::uint32_t m_ForeColor = shplabel::kDefaultForeColor;
-    automation::FontRef m_Font;
-    std::int16_t m_BorderStyle = shplabel::kDefaultBorderStyle;
-    std::uint32_t m_BorderColor = shplabel::kDefaultBorderColor;
-    std::int16_t m_BorderWidth = shplabel::kDefaultBorderWidth;
-    std::uint32_t m_FillColor = shplabel::kDefaultFillColor;
-    std::int16_t m_FillStyle = shplabel::kDefaultFillStyle;
-    std::uint32_t m_DisabledBorderColor = shplabel::kDefaultBorderColor;
-    std::int16_t m_DisabledBorderStyle = shplabel::kDefaultBorderStyle;
-    std::int16_t m_DisabledBorderWidth = shplabel::kDefaultBorderWidth;
-    std::uint32_t m_DisabledFillColor = shplabel::kDefaultDisabledFillColor;
-    std::int16_t m_DisabledFillStyle = shplabel::kDefaultFillStyle;
-    automation::FontRef m_DisabledFont;
-    std::uint32_t m_DisabledForeColor = shplabel::kDefaultDisabledForeColor;
+    // A control that is only constructed has a new instance's values but
+    // no fonts, which come from its host. A stored instance empties them
+    // before its read, as one that was never initialised, so that a read
+    // that stops at a bad key leaves every later value empty rather than at
+    // a new instance's.
+    Values values{
+        .ForeColor = shplabel::kDefaultForeColor,
+        .BorderStyle = shplabel::kDefaultBorderStyle,
+        .BorderColor = shplabel::kDefaultBorderColor,
+        .BorderWidth = shplabel::kDefaultBorderWidth,
+        .FillColor = shplabel::kDefaultFillColor,
+        .FillStyle = shplabel::kDefaultFillStyle,
+        .DisabledBorderColor = shplabel::kDefaultBorderColor,
+        .DisabledBorderStyle = shplabel::kDefaultBorderStyle,
+        .DisabledBorderWidth = shplabel::kDefaultBorderWidth,
+        .DisabledFillColor = shplabel::kDefaultDisabledFillColor,
+        .DisabledFillStyle = shplabel::kDefaultFillStyle,
+        .DisabledForeColor = shplabel::kDefaultDisabledForeColor,
+    };
 
     // Pointer capture: a press keeps its target until every button is up.
     PointerTarget m_pressTarget = PointerTarget::Surface;

@@ -30,12 +30,14 @@ std::vector<Table::Row> classRows()
             "ForeColor", Id::ForeColor, ParamType::Color,
             "Returns/sets the foreground color used to display text and graphics in an object.")
             .stored<&kDefaultForeColor>(),
-        // A stored state is applied without the repaint of a write.
+        // A stored state is applied without the repaint of a write. The
+        // widget holds it, and a new instance keeps the widget's own.
         Table::property<&XShpLabel::Enabled, &XShpLabel::setEnabledProperty>(
             "Enabled", Id::Enabled, ParamType::Boolean,
             "Returns/sets a value that determines whether an object can respond to user-generated events.")
             .stored<&kDefaultEnabled>()
-            .restoredBy<&QWidget::setEnabled>(),
+            .restoredBy<&QWidget::setEnabled>()
+            .keptWhenNew(),
         Table::property<&XShpLabel::Font, &XShpLabel::setFontRef>("Font", Id::Font, ParamType::Font,
                                                                    "Returns a Font object.")
             .writtenBySet()
@@ -54,7 +56,8 @@ std::vector<Table::Row> classRows()
         Table::property<&XShpLabel::Caption, &XShpLabel::setCaption>(
             "Caption", Id::Caption, ParamType::String,
             "Returns/sets the text displayed in an object's title bar or below an object's icon.")
-            .stored<&kDefaultCaption>(),
+            .stored<&kDefaultCaption>()
+            .keptWhenNew(), // the caption part's own text
         Table::property<&XShpLabel::FillColor, &XShpLabel::setFillColor>(
             "FillColor", Id::FillColor, ParamType::Color,
             "Returns/sets the color used to fill in shapes, circles, and boxes.")

@@ -1,5 +1,6 @@
-// A class described by a member table: its type info, late binding and
-// property-bag read and write all come from the rows.
+// A class described by a member table: its type info, late binding,
+// property-bag read and write and a new instance's values all come from the
+// rows.
 #include "support/ErrorNumber.h"
 #include "automation/MemberTable.h"
 
@@ -84,7 +85,9 @@ std::vector<Table::Row> gadgetRows()
             .restoredBy<&Gadget::restoreStyle>(),
         Table::method<&Gadget::Echo>("Echo", 4, ParamType::String,
                                      {byRefParam("Text", ParamType::String), byRefParam("Count", ParamType::Integer)}),
-        Table::property<&Gadget::Title, &Gadget::setTitle>("Title", 5, ParamType::String).stored<&kDefaultTitle>(),
+        Table::property<&Gadget::Title, &Gadget::setTitle>("Title", 5, ParamType::String)
+            .stored<&kDefaultTitle>()
+            .keptWhenNew(),
         Table::property<&Gadget::Interval, &Gadget::setInterval>("Interval", 6, ParamType::Long)
             .stored<&kDefaultInterval>(),
         Table::property<&Gadget::Font, &Gadget::setFont>("Font", kDispIdFont, ParamType::Font)
@@ -200,6 +203,27 @@ TEST(MemberTableTest, UnchangedObjectStoresNothingAndChangedOnesRoundTripInRowOr
     EXPECT_EQ(restored.Title(), QStringLiteral("Other"));
     EXPECT_EQ(restored.Interval(), 250);
     EXPECT_EQ(restored.Font(), restored.ambient); // the default, fetched from the object
+}
+
+TEST(MemberTableTest, ANewInstanceTakesTheDefaultsOfTheRowsNotKeptThroughTheReadsPath)
+{
+    const Table& table = gadgetTable(PropertyOrder::ReadThenWrite);
+    Gadget gadget;
+    gadget.setColor(0x00112233);
+    gadget.setWidth(4);
+    gadget.setStyle(3);
+    gadget.setTitle(QStringLiteral("Kept"));
+    gadget.setInterval(250);
+    gadget.written.clear();
+
+    table.initProperties(gadget);
+    EXPECT_EQ(gadget.written, (QStringList{"Color", "Width", "Style restored"}));
+    EXPECT_EQ(gadget.Color(), kDefaultColor);
+    EXPECT_EQ(gadget.Width(), kDefaultWidth);
+    EXPECT_EQ(gadget.Style(), kDefaultStyle);
+    EXPECT_EQ(gadget.Title(), QStringLiteral("Kept"));
+    EXPECT_EQ(gadget.Interval(), kDefaultInterval);
+    EXPECT_EQ(gadget.Font(), gadget.ambient); // the default, fetched from the object
 }
 
 TEST(MemberTableTest, AnIntervalBackAtItsDefaultIsNotStoredThoughItsFormDiffers)

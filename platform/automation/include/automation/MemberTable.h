@@ -20,8 +20,8 @@
 // A class's members described once. Each row of a MemberTable names a
 // property or method with its dispatch id, type, help string and C++
 // accessors, and for a stored property its key and default. From the rows
-// come the class's type info, its late binding (invokeMember), and its
-// property bag's read and write.
+// come the class's type info, its late binding (invokeMember), its property
+// bag's read and write, and a new instance's values.
 //
 //   using Table = automation::MemberTable<XShpLabel>;
 //   Table::property<&XShpLabel::ForeColor, &XShpLabel::setForeColor>(
@@ -34,7 +34,12 @@
 // send their own change notifications, so that C++ callers, QObject
 // property writes and late binding all notify alike; a host's read of
 // stored data goes through the same setters with notifications held back
-// (ui::UserControl::load).
+// (ui::UserControl::load). A class that gives a new instance its values
+// through initProperties holds them back around the call itself.
+//
+// A new instance takes the default of every stored property, except those
+// marked keptWhenNew(), whose value the object holds elsewhere already (in
+// the widget itself or one of its parts).
 //
 // Values cross between Variant and C++ by the accessor's C++ type: a
 // std::uint32_t is an OLE colour (a Long), std::int16_t an Integer,
@@ -162,6 +167,7 @@ public:
         ParamType storedType = ParamType::Variant;
         DefaultOf defaultOf = nullptr;
         Setter restore = nullptr;
+        bool keptByNewInstance = false;
 
         // The write is a Set: it takes the object itself (PropertyPutRef).
         Row& writtenBySet()
@@ -207,6 +213,13 @@ public:
         Row& restoredBy()
         {
             restore = &setThunk<Apply>;
+            return *this;
+        }
+        // A new instance keeps the value it has: initProperties leaves this
+        // stored property alone.
+        Row& keptWhenNew()
+        {
+            keptByNewInstance = true;
             return *this;
         }
     };
@@ -268,6 +281,19 @@ public:
         case MemberKind::PropertyPutRef: row.set(object, params.at(0)); return {};
         }
         raiseError(ErrorNumber::NotSupported);
+    }
+
+    // Gives a new instance the default of each stored property not kept
+    // when new, in the order of the rows, by the path a read of stored data
+    // takes: the default in its stored form, applied as the read applies a
+    // value.
+    void initProperties(Class& object) const
+    {
+        for (const Row& row : m_rows) {
+            if (row.key.isEmpty() || row.keptByNewInstance)
+                continue;
+            row.restore(object, coerce(row.defaultOf(object), row.storedType));
+        }
     }
 
     // Applies each stored key in the order of the rows. The first value
