@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 
 #include <limits>
 
@@ -244,11 +243,9 @@ QFont XShpLabel::captionFont() const { return d->lblCaption.font(); }
 
 // Each stored property's default goes in through the path of a read, in the
 // order of the member table; Enabled and Caption keep what the widget and
-// the caption part have. A new instance tells its host nothing, as a
-// restored one does not.
+// the caption part have.
 void XShpLabel::initProperties()
 {
-    const QSignalBlocker quiet(this);
     memberTable().initProperties(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/UserControl.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -10,25 +11,26 @@ AmbientHost::~AmbientHost() = default;
 
 UserControl::UserControl(QWidget* parent) : QWidget(parent) {}
 
-void UserControl::initNew() { initProperties(); }
-
-void UserControl::load(const automation::PropertyBag& bag) { readQuietly(bag); }
-
-void UserControl::readQuietly(const automation::PropertyBag& bag)
+void UserControl::initNew()
 {
-    const bool wasRestoring = std::exchange(m_restoring, true);
-    try {
-        readProperties(bag);
-    } catch (...) {
-        m_restoring = wasRestoring;
-        throw;
-    }
-    m_restoring = wasRestoring;
+    quietly([this] { initProperties(); });
+}
+
+void UserControl::load(const automation::PropertyBag& bag)
+{
+    quietly([&] { readProperties(bag); });
+}
+
+void UserControl::quietly(const std::function<void()>& setUp)
+{
+    const bool wasQuiet = std::exchange(m_quiet, true);
+    const auto restore = qScopeGuard([&] { m_quiet = wasQuiet; });
+    setUp();
 }
 
 void UserControl::notifyPropertyChanged(const QString& name)
 {
-    if (!m_restoring)
+    if (!m_quiet)
         emit propertyChanged(name);
 }
 
@@ -43,7 +45,7 @@ std::optional<automation::AutomationError> UserControl::loadKeepingDefaults(cons
     QStringList asked;
     bag.recordReadsInto(&asked);
     try {
-        readQuietly(bag);
+        quietly([&] { readProperties(bag); });
         bag.recordReadsInto(nullptr);
         return std::nullopt;
     } catch (const automation::AutomationError& error) {
@@ -55,7 +57,7 @@ std::optional<automation::AutomationError> UserControl::loadKeepingDefaults(cons
                 readable.writeProperty(asked.at(i), bag.readProperty(asked.at(i)));
         }
         try {
-            readQuietly(readable);
+            quietly([&] { readProperties(readable); });
         } catch (const automation::AutomationError&) {
             // Even the defaults were refused: the control keeps what it has.
         }

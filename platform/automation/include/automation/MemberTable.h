@@ -33,9 +33,8 @@
 // runs the row's accessor; a stored property's key is its name. Setters
 // send their own change notifications, so that C++ callers, QObject
 // property writes and late binding all notify alike; a host's read of
-// stored data goes through the same setters with notifications held back
-// (ui::UserControl::load). A class that gives a new instance its values
-// through initProperties holds them back around the call itself.
+// stored data, and a new instance's values, go through the same setters with
+// notifications held back (ui::UserControl::load and initNew).
 //
 // A new instance takes the default of every stored property, except those
 // marked keptWhenNew(), whose value the object holds elsewhere already (in

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 // The base of the system's user controls: a widget that a host places,
@@ -64,17 +65,19 @@ protected:
     virtual void readProperties(const automation::PropertyBag& bag) = 0;
     virtual void writeProperties(automation::PropertyBag& bag) = 0;
 
-    // Sends propertyChanged, except while stored data is being read: a
-    // restored control tells its host nothing.
+    // Sends propertyChanged, except while the control is being set up (a new
+    // instance initialised, stored data read): the host learns of changes
+    // only, not of the control's first values.
     void notifyPropertyChanged(const QString& name);
     // The same for the property with dispatch id `id`, by its name in the
     // type info.
     void notifyPropertyChanged(automation::DispId id);
 
 private:
-    void readQuietly(const automation::PropertyBag& bag);
+    // Runs a step of setting up with the notifications held back.
+    void quietly(const std::function<void()>& setUp);
 
-    bool m_restoring = false;
+    bool m_quiet = false;
 };
 
 } // namespace ui
