@@ -134,7 +134,10 @@ class Transcript:
         return " ".join(" ".join(self.since_mark()).split())
 
     def wait_for(self, *parts):
-        return wait_until(lambda: all(part in self.text_since_mark() for part in parts), timeout=SPEECH_TIMEOUT,
+        # Each part is compared with its spacing made the same way as the
+        # transcript's: a password may hold runs of blanks.
+        wanted = [" ".join(part.split()) for part in parts]
+        return wait_until(lambda: all(part in self.text_since_mark() for part in wanted), timeout=SPEECH_TIMEOUT,
                           pump=pump_events)
 
 
