@@ -107,11 +107,11 @@ QString usageText(const QString& programFolder)
                "Vexlo takes no options of its own; Qt's standard options (-platform,\n"
                "-display, -style, ...) work as in every Qt program.\n"
                "\n"
-               "  --help     print this text and exit\n"
-               "  --version  print the version and exit\n"
+               "  -h, --help  print this text and exit\n"
+               "  --version   print the version and exit\n"
                "\n"
                "Help file: %2\n"
-               "See also: vexlo(1), vexlo-regsvr(1)\n")
+               "Manual pages: vexlo(1), vexlo-regsvr(1)\n")
         .arg(QLatin1String(AutomationServer::kServiceName), programFolder + u'/' + QLatin1String(kHelpFileName));
 }
 

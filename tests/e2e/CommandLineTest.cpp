@@ -19,7 +19,7 @@ namespace {
 const int kFinishTimeout = 30000;
 const char* const kService = "Vexlo.Application";
 
-struct Run {
+struct Finished {
     bool finished = false;
     int exitCode = -1;
     QProcess::ExitStatus exitStatus = QProcess::CrashExit;
@@ -38,12 +38,12 @@ QProcessEnvironment withoutDisplay()
     return environment;
 }
 
-Run runVexlo(const QStringList& arguments)
+Finished runVexlo(const QStringList& arguments)
 {
     QProcess program;
     program.setProcessEnvironment(withoutDisplay());
     program.start(QStringLiteral(VEXLO_PROGRAM), arguments);
-    Run run;
+    Finished run;
     run.finished = program.waitForFinished(kFinishTimeout);
     if (!run.finished) {
         program.kill();
@@ -64,7 +64,7 @@ TEST(CommandLineTest, HelpTellsWhatTheProgramIsWithoutADisplay)
                                          QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"),
                                                      QStringLiteral("--help")}}) {
         SCOPED_TRACE(shown(arguments));
-        const Run run = runVexlo(arguments);
+        const Finished run = runVexlo(arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -80,7 +80,7 @@ TEST(CommandLineTest, HelpTellsWhatTheProgramIsWithoutADisplay)
 
 TEST(CommandLineTest, VersionGivesTheTitleThenTheFullVersion)
 {
-    const Run run = runVexlo({QStringLiteral("--version")});
+    const Finished run = runVexlo({QStringLiteral("--version")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -107,7 +107,7 @@ TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnOneLine)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(shown(testCase.arguments));
-        const Run run = runVexlo(testCase.arguments);
+        const Finished run = runVexlo(testCase.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
@@ -143,12 +143,16 @@ TEST(CommandLineTest, QtOptionsStartTheProgram)
         program.setProcessEnvironment(bus.clientEnvironment());
         program.start(QStringLiteral(VEXLO_PROGRAM), arguments);
         ASSERT_TRUE(program.waitForStarted());
+        const qint64 pid = program.processId();
+        ASSERT_NE(pid, 0);
         // Started by hand, not by the bus: it owns the name once its window is up.
         QDeadlineTimer deadline(kFinishTimeout);
-        while (bus.ownerPid(QString::fromLatin1(kService)) != program.processId() && !deadline.hasExpired()
+        while (bus.ownerPid(QString::fromLatin1(kService)) != pid && !deadline.hasExpired()
                && program.state() == QProcess::Running)
             QThread::msleep(50);
-        EXPECT_EQ(bus.ownerPid(QString::fromLatin1(kService)), program.processId())
+        EXPECT_EQ(bus.ownerPid(QString::fromLatin1(kService)), pid)
+            << QString::fromUtf8(program.readAllStandardError()).toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running)
             << QString::fromUtf8(program.readAllStandardError()).toStdString();
 
         program.terminate();
