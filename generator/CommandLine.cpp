@@ -47,6 +47,18 @@ bool hasJoinedQtValue(std::string_view option)
     return false;
 }
 
+// An argument as a refusal quotes it: control characters (a line break in a
+// quoted argument) become '?', so the message stays on one line.
+QString quoted(const QString& argument)
+{
+    QString shown = argument;
+    for (QChar& character : shown) {
+        if (character.category() == QChar::Other_Control)
+            character = u'?';
+    }
+    return u'\'' + shown + u'\'';
+}
+
 QString tryHelp()
 {
     return QStringLiteral("; try 'vexlo --help'");
@@ -75,7 +87,7 @@ Decision decide(const QStringList& arguments)
             continue;
         }
         if (!argument.startsWith(u'-') || argument.size() < 2)
-            return refuse(QStringLiteral("unexpected argument '%1'; Vexlo takes no arguments").arg(argument));
+            return refuse(QStringLiteral("unexpected argument %1; Vexlo takes no arguments").arg(quoted(argument)));
         // Qt reads "--platform" as "-platform".
         const QByteArray bytes = argument.toUtf8();
         std::string_view option(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -85,11 +97,11 @@ Decision decide(const QStringList& arguments)
             continue;
         if (isIn(kQtOptionsWithValue, option)) {
             if (i + 1 >= arguments.size())
-                return refuse(QStringLiteral("option '%1' needs a value").arg(argument));
+                return refuse(QStringLiteral("option %1 needs a value").arg(quoted(argument)));
             ++i;
             continue;
         }
-        return refuse(QStringLiteral("unknown option '%1'").arg(argument));
+        return refuse(QStringLiteral("unknown option %1").arg(quoted(argument)));
     }
     return decision;
 }

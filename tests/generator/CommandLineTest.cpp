@@ -65,6 +65,7 @@ TEST(CommandLineTest, ARefusalNamesTheArgumentOnOneLine)
         {{"--foo"}, "vexlo: unknown option '--foo'; try 'vexlo --help'"},
         {{"file.txt"}, "vexlo: unexpected argument 'file.txt'; Vexlo takes no arguments; try 'vexlo --help'"},
         {{"-style", "Fusion", "-platform"}, "vexlo: option '-platform' needs a value; try 'vexlo --help'"},
+        {{"--a\nb\tc"}, "vexlo: unknown option '--a?b?c'; try 'vexlo --help'"},
     };
     for (const auto& [arguments, reason] : cases)
         EXPECT_EQ(CommandLine::decide(arguments).reason, reason) << shown(arguments);
