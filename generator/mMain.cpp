@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "AutomationServer.h"
+#include "CommandLine.h"
 #include "frmMain.h"
 #include "frmMainWindow.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,6 +86,10 @@ void endProgram(QObject* context)
 
 int Main(int argc, char** argv)
 {
+    // --help, --version and a wrong command line are answered before any
+    // GUI object exists: they need no display and open no window.
+    if (const std::optional<int> status = CommandLine::answer(argc, argv))
+        return *status;
     // Passwords pass through this process's memory: no core file, no gcore.
     sysapi::forbidCoreDumps();
     // Natively or through Xwayland, by what the Wayland compositor offers;
