@@ -2,9 +2,9 @@
 # Installs the build tree into a scratch prefix and builds a small client of
 # Tarvo with nothing but what `pkg-config --cflags --libs tarvo` gives it,
 # then runs it against the installed libraries.
-# Usage: pkgconfig-client.sh <build folder> <scratch folder> <C++ compiler> <libdir>
+# Usage: pkgconfig-client.sh <build folder> <scratch folder> <C++ compiler> <libdir> <configured prefix>
 set -euo pipefail
-build=$1 scratch=$2 compiler=$3 libdir=$4
+build=$1 scratch=$2 compiler=$3 libdir=$4 configured=$5
 prefix=$scratch/prefix
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -12,13 +12,19 @@ mkdir -p "$scratch"
 # (a warning says so), which this client does not need.
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; exit 1; }
 
-export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+# The files name the configured prefix and place everything relative to it.
+# A copy naming the scratch prefix instead stands for an install there (a
+# pkg-config option would move Qt's prefix as well).
+export PKG_CONFIG_PATH=$scratch/pkgconfig
+mkdir -p "$PKG_CONFIG_PATH"
 for module in vexlo-platform tarvo quorrel; do
-  [ -f "$PKG_CONFIG_PATH/$module.pc" ] || { echo "no $module.pc"; exit 1; }
+  installed=$prefix/$libdir/pkgconfig/$module.pc
+  [ -f "$installed" ] || { echo "no $module.pc"; exit 1; }
+  grep -qx "prefix=$configured" "$installed" || { echo "$module.pc does not name the prefix $configured"; exit 1; }
+  sed "s|^prefix=.*|prefix=$prefix|" "$installed" >"$PKG_CONFIG_PATH/$module.pc"
   pkg-config --print-errors --exists "$module"
 done
-# The files name the configured prefix; the scratch install stands in for it.
-flags=$(pkg-config --define-variable=prefix="$prefix" --cflags --libs tarvo)
+flags=$(pkg-config --cflags --libs tarvo)
 echo "pkg-config tarvo: $flags"
 case "$flags" in *"-ltarvo"*"-lvexlo_platform"*) ;; *) echo "tarvo's flags miss a library"; exit 1 ;; esac
 
