@@ -14,14 +14,7 @@
 #include <cstring>
 #include <optional>
 
-// The build tree's hive, the folder this library is built into, and the
-// machine hive of the installation the build was configured for.
-#ifndef VEXLO_REGISTRY_HIVE
-#define VEXLO_REGISTRY_HIVE ""
-#endif
-#ifndef VEXLO_BUILD_LIBRARY_DIR
-#define VEXLO_BUILD_LIBRARY_DIR ""
-#endif
+// The machine hive of the installation the build was configured for.
 #ifndef VEXLO_INSTALLED_REGISTRY_HIVE
 #define VEXLO_INSTALLED_REGISTRY_HIVE ""
 #endif
@@ -296,23 +289,28 @@ RegistryHive* g_currentHive = nullptr;
 }
 
 namespace {
-// The same file serves the build tree and the installation; which one this
-// copy is follows from where it was loaded from. The library's file is found
-// through this function's own address: it is internal to the library, so no
-// other library loaded into the process can stand in for it (an exported
-// function could be interposed, and name the other library's file).
-bool loadedFromBuildTree()
-{
-    const QString buildFolder = QFileInfo(QStringLiteral(VEXLO_BUILD_LIBRARY_DIR)).canonicalFilePath();
-    const QString loadedFrom = QFileInfo(libraryFileOf(reinterpret_cast<const void*>(&loadedFromBuildTree))).canonicalPath();
-    return !buildFolder.isEmpty() && loadedFrom == buildFolder;
-}
+// The library's own file, found through this function's address: it is
+// internal to the library, so no other library loaded into the process can
+// stand in for it (an exported function could be interposed, and name the
+// other library's file).
+QString platformLibraryFile() { return libraryFileOf(reinterpret_cast<const void*>(&platformLibraryFile)); }
 } // namespace
+
+QString RegistryHive::builtInPathBeside(const QString& libraryFile)
+{
+    const QDir folder = QFileInfo(libraryFile).absoluteDir();
+    QFile marker(folder.filePath(QLatin1String(kBuildTreeMarker)));
+    if (libraryFile.isEmpty() || !marker.open(QIODevice::ReadOnly))
+        return QStringLiteral(VEXLO_INSTALLED_REGISTRY_HIVE);
+    const QString named = QString::fromUtf8(marker.readLine()).trimmed();
+    if (named.isEmpty())
+        return QStringLiteral(VEXLO_INSTALLED_REGISTRY_HIVE);
+    return QDir::cleanPath(folder.absoluteFilePath(named));
+}
 
 QString RegistryHive::builtInPath()
 {
-    static const QString path = loadedFromBuildTree() ? QStringLiteral(VEXLO_REGISTRY_HIVE)
-                                                      : QStringLiteral(VEXLO_INSTALLED_REGISTRY_HIVE);
+    static const QString path = builtInPathBeside(platformLibraryFile());
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "core/CodePage.h"
 #include "system/RegistryHive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -260,3 +261,60 @@ TEST(RegistryHiveFile, EachKindOfDamageIsRefused)
 }
 
 } // namespace
+
+// Which hive a platform library uses follows from the file beside it: the
+// build tree marks its library's folder with the hive it names; an installed
+// library has no such file and uses the machine hive.
+TEST(RegistryHiveBuiltIn, TheFileBesideTheLibraryNamesTheHive)
+{
+    const QString installed = RegistryHive::builtInPathBeside(QStringLiteral("/nonexistent/libvexlo_platform.so.1"));
+    EXPECT_TRUE(installed.endsWith(QStringLiteral("/lib/vexlo/registry.reg"))) << installed.toStdString();
+
+    struct Case {
+        const char* marker; // nullptr: no file beside the library
+        const char* hiveInFolder; // expected, relative to the library's folder; nullptr: the machine hive
+    };
+    const std::array<Case, 5> cases{{
+        {nullptr, nullptr},
+        {"", nullptr},
+        {"  \n", nullptr},
+        {"hives/build.reg\nignored second line\n", "hives/build.reg"},
+        {"../registry.reg", "../registry.reg"},
+    }};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lib")));
+        const QDir folder(dir.filePath(QStringLiteral("lib")));
+        if (c.marker) {
+            QFile marker(folder.filePath(QLatin1String(RegistryHive::kBuildTreeMarker)));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            marker.write(c.marker);
+        }
+        const QString library = folder.filePath(QStringLiteral("libvexlo_platform.so.1"));
+        const QString expected =
+            c.hiveInFolder ? QDir::cleanPath(folder.filePath(QLatin1String(c.hiveInFolder))) : installed;
+        EXPECT_EQ(RegistryHive::builtInPathBeside(library), expected) << (c.marker ? c.marker : "(no file)");
+    }
+
+    QTemporaryDir dir;
+    QFile marker(dir.filePath(QLatin1String(RegistryHive::kBuildTreeMarker)));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("/srv/hives/absolute.reg\n");
+    marker.close();
+    EXPECT_EQ(RegistryHive::builtInPathBeside(dir.filePath(QStringLiteral("libvexlo_platform.so.1"))),
+              QStringLiteral("/srv/hives/absolute.reg"));
+}
+
+// The build tree's library finds the build tree's hive, while its file names
+// neither the hive nor any folder of the build or the sources: the same
+// library, installed, can only use the machine hive.
+TEST(RegistryHiveBuiltIn, TheBuildTreeUsesItsHiveAndTheLibraryNamesNoBuildFolder)
+{
+    EXPECT_EQ(RegistryHive::builtInPath(), QStringLiteral(VEXLO_REGISTRY_HIVE));
+
+    QFile library(QStringLiteral(VEXLO_PLATFORM_LIBRARY_FILE));
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly)) << VEXLO_PLATFORM_LIBRARY_FILE;
+    const QByteArray bytes = library.readAll();
+    for (const char* folder : {VEXLO_BUILD_FOLDER, VEXLO_SOURCE_FOLDER, VEXLO_REGISTRY_HIVE})
+        EXPECT_FALSE(bytes.contains(folder)) << "the library names " << folder;
+}

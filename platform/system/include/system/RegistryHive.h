@@ -68,11 +68,15 @@ public:
     static RegistryHive& current();
     // Makes `hive` the current one (nullptr restores the built-in one).
     static void setCurrent(RegistryHive* hive);
-    // Both paths are fixed at build time. A platform library loaded from its
-    // build folder uses the build tree's hive (VEXLO_REGISTRY_HIVE); an
-    // installed one uses the machine hive of the installation,
-    // <localstatedir>/lib/vexlo/registry.reg.
+    // The hive of the platform library's own file: builtInPathBeside() it.
     static QString builtInPath();
+    // The build tree marks the platform library's build folder with a file
+    // (kBuildTreeMarker) whose first line names the build tree's hive,
+    // absolute or relative to that folder; it is never installed. A library
+    // with that file beside it uses the hive it names; any other uses the
+    // machine hive of the installation, <localstatedir>/lib/vexlo/registry.reg.
+    static QString builtInPathBeside(const QString& libraryFile);
+    static constexpr const char* kBuildTreeMarker = "vexlo-build-tree.hive";
 
     QString filePath() const;
     // Reads the file; a missing file is an empty hive. Returns false, with
