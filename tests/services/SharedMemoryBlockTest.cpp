@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -225,7 +227,8 @@ TEST_F(SharedMemoryBlockTest, ABlockShrunkDuringTheWriteNeverFaults)
         for (;;) {
             const int fd = ::shm_open(objectName.constData(), O_RDWR, 0);
             if (fd >= 0) {
-                (void)::ftruncate(fd, 0);
+                if (::ftruncate(fd, 0) != 0)
+                    ::perror("ftruncate");
                 ::close(fd);
             }
         }

@@ -148,8 +148,9 @@ TEST_P(TextFileWriterLinkTest, FollowsOnlyLinksTheKernelWouldFollow)
     write(path("theirs/pw.txt"), "theirs\r\n");
     ASSERT_EQ(::chmod(name("theirs/pw.txt").constData(), 0666), 0);
     ASSERT_EQ(::symlink("../theirs/pw.txt", name("shared/pw.txt").constData()), 0);
-    if (c.folderOfTheOtherUser)
+    if (c.folderOfTheOtherUser) {
         ASSERT_EQ(::chown(name("shared").constData(), kOtherUser, kOtherUser), 0);
+    }
     if (c.linkOfTheOtherUser) {
         ASSERT_EQ(::lchown(name("shared/pw.txt").constData(), kOtherUser, kOtherUser), 0);
         ASSERT_EQ(::chown(name("theirs").constData(), kOtherUser, kOtherUser), 0);
@@ -288,7 +289,8 @@ TEST_F(TextFileWriterTest, AKilledSaveLeavesNoTemporaryFile)
         try {
             TextFileWriter writer(target);
             writer.writeLine(QStringLiteral("half"));
-            (void)::write(ready[1], "x", 1);
+            if (::write(ready[1], "x", 1) != 1)
+                ::_exit(3);
             ::pause();
         } catch (...) {
         }
