@@ -145,7 +145,7 @@ foreach(component platform services tarvo quorrel)
       "${CMAKE_CURRENT_BINARY_DIR}/debian/library/postinst;${CMAKE_CURRENT_BINARY_DIR}/debian/library/postrm;${CMAKE_CURRENT_BINARY_DIR}/debian/library/triggers")
 endforeach()
 foreach(script postinst postrm triggers)
-  file(COPY_FILE debian/library.${script} ${CMAKE_CURRENT_BINARY_DIR}/debian/library/${script} ONLY_IF_DIFFERENT)
+  configure_file(debian/library.${script} ${CMAKE_CURRENT_BINARY_DIR}/debian/library/${script} COPYONLY)
 endforeach()
 set(CPACK_DEBIAN_PLATFORM_DESCRIPTION "Vexlo platform library
 The platform beneath the Vexlo suite: automation objects and their
