@@ -148,19 +148,21 @@ foreach(script postinst postrm triggers)
   configure_file(debian/library.${script} ${CMAKE_CURRENT_BINARY_DIR}/debian/library/${script} COPYONLY)
 endforeach()
 set(CPACK_DEBIAN_PLATFORM_DESCRIPTION "Vexlo platform library
-The platform beneath the Vexlo suite: automation objects and their
-registry hive, system services, the clipboard and window helpers that the
-program and the libraries Tarvo and Quorrel build on.
+The layer over Qt and the system beneath the Vexlo suite: numbered errors,
+the registry hive, late binding and the class registry, the in-process
+server that Tarvo and Quorrel share, the secret clipboard and the help viewer.
 .
 This package contains the shared library libvexlo_platform.")
 set(CPACK_DEBIAN_SERVICES_DESCRIPTION "Vexlo services library
-The services of the Vexlo suite that sit above its platform library: the
-password rules, saved files and the companion program's protocol.
+The utility services of the Vexlo suite above its platform library: a
+ChaCha20 random source, pauses, shared memory blocks, the save dialog,
+window process lookup and opening files with the desktop's programs.
 .
 This package contains the shared library libvexlo_services.")
 set(CPACK_DEBIAN_TARVO_DESCRIPTION "Tarvo control library for Qt
-Tarvo provides shaped and glowing label controls (XShpLabel, XGlowLabel)
-as Qt widgets and as in-process servers created by class id.
+Tarvo provides two label controls, XShpLabel (a caption on a disc) and
+XGlowLabel (a pulsing caption), as Qt widgets and as an in-process server
+whose classes are created by class id.
 .
 This package contains the shared library libtarvo.")
 set(CPACK_DEBIAN_QUORREL_DESCRIPTION "Quorrel about-box library for Qt
@@ -184,7 +186,7 @@ build on them.
 This package contains the headers, the .so links and the CMake package
 VexloPlatform (targets Vexlo::platform and Vexlo::services).")
 set(CPACK_DEBIAN_TARVO-DEV_DESCRIPTION "Tarvo control library for Qt - development files
-Tarvo provides shaped and glowing label controls as Qt widgets.
+Tarvo provides the label controls XShpLabel and XGlowLabel as Qt widgets.
 .
 This package contains the headers, the .so link and the CMake package
 Tarvo (target Tarvo::tarvo).")
