@@ -201,6 +201,6 @@ set(CPACK_DEBIAN_DESIGNER_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_ENHANCES "qt6-tools-dev-tools")
 set(CPACK_DEBIAN_DESIGNER_DESCRIPTION "Qt Designer plugin for the Tarvo control library
 Offers the controls XShpLabel and XGlowLabel of Tarvo in Qt Designer's
-widget box, in the group \"Tarvo\", with their toolbox bitmaps as icons.")
+widget box, in the group named Tarvo, with their toolbox bitmaps as icons.")
 
 include(CPack)
