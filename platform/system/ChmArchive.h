@@ -75,7 +75,7 @@ public:
     QString defaultTopic() const { return m_defaultTopic; }
     const std::vector<HelpContentsEntry>& contents() const { return m_contents; }
 
-    // The object at `path` ("/welcome.htm"; a missing leading "/" is added;
+    // The object at `path` ("/welcome.html"; a missing leading "/" is added;
     // letters compare without regard to case, as in the format).
     std::optional<QByteArray> object(const QString& path) const;
     bool contains(const QString& path) const { return object(path).has_value(); }

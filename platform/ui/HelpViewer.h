@@ -31,7 +31,7 @@ public:
     QString filePath() const { return m_filePath; }
     const ChmArchive& archive() const { return *m_archive; }
 
-    // The topic shown, as its path inside the file ("/welcome.htm").
+    // The topic shown, as its path inside the file ("/welcome.html").
     QString currentTopic() const;
     // Shows a topic; `path` is a path inside the file, anchor allowed.
     void showTopic(const QString& path);

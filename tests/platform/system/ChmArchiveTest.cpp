@@ -111,7 +111,7 @@ protected:
 TEST_F(BuiltHelpFileTest, HasItsTitleDefaultTopicAndContents)
 {
     EXPECT_EQ(archive->title(), QStringLiteral("Vexlo Help"));
-    EXPECT_EQ(archive->defaultTopic(), QStringLiteral("/welcome.htm"));
+    EXPECT_EQ(archive->defaultTopic(), QStringLiteral("/welcome.html"));
     EXPECT_TRUE(archive->object(archive->defaultTopic())->contains("Welcome to Vexlo"));
     const std::vector<QString> expected = {
         QStringLiteral("Welcome to Vexlo"),     QStringLiteral("Using Vexlo"),
@@ -135,7 +135,7 @@ TEST_F(BuiltHelpFileTest, EveryContentsEntryAndInternalLinkResolves)
 
     int topics = 0;
     for (const QString& path : archive->objectPaths()) {
-        if (!path.endsWith(QLatin1String(".htm")))
+        if (!path.endsWith(QLatin1String(".html")))
             continue;
         ++topics;
         const QUrl base(QStringLiteral("chm:") + path);
@@ -167,10 +167,10 @@ TEST_F(BuiltHelpFileTest, EveryIndexKeywordLeadsToATopic)
 
 TEST_F(BuiltHelpFileTest, ObjectsAreFoundWithoutRegardToCaseOrLeadingSlash)
 {
-    const std::optional<QByteArray> topic = archive->object(QStringLiteral("/seed.htm"));
+    const std::optional<QByteArray> topic = archive->object(QStringLiteral("/seed.html"));
     ASSERT_TRUE(topic);
-    EXPECT_EQ(archive->object(QStringLiteral("SEED.HTM")), topic);
-    EXPECT_EQ(archive->object(QStringLiteral("ms-its:Vexlo.chm::/seed.htm#top")), topic);
+    EXPECT_EQ(archive->object(QStringLiteral("SEED.HTML")), topic);
+    EXPECT_EQ(archive->object(QStringLiteral("ms-its:Vexlo.chm::/seed.html#top")), topic);
     EXPECT_TRUE(archive->contains(QStringLiteral("/images/vexlo.png")));
     EXPECT_TRUE(archive->contains(QStringLiteral("/#SYSTEM")));
     EXPECT_FALSE(archive->contains(QStringLiteral("/nothing.htm")));

@@ -77,7 +77,7 @@ TEST_F(HelpViewerTest, OpensOnTheDefaultTopicWithTheFilesTitle)
     HelpViewer* viewer = open();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Vexlo Help"));
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/welcome.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/welcome.html"));
     EXPECT_TRUE(shownText(viewer).contains(QStringLiteral("Welcome to Vexlo")));
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->isWindow());
@@ -107,10 +107,10 @@ TEST_F(HelpViewerTest, ContentsListTheTopicsAndFollowTheShownTopic)
     const QList<QTreeWidgetItem*> seed = viewer->contentsTree()->findItems(QStringLiteral("The seed"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(seed.size(), 1);
     viewer->contentsTree()->setCurrentItem(seed.front());
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.html"));
     EXPECT_TRUE(shownText(viewer).contains(QStringLiteral("at most 2")));
 
-    viewer->showTopic(QStringLiteral("/copy.htm"));
+    viewer->showTopic(QStringLiteral("/copy.html"));
     ASSERT_NE(viewer->contentsTree()->currentItem(), nullptr);
     EXPECT_EQ(viewer->contentsTree()->currentItem()->text(0), QStringLiteral("Copying the password"));
 }
@@ -119,55 +119,55 @@ TEST_F(HelpViewerTest, LinksBackAndForwardWorkFromTheKeyboard)
 {
     HelpViewer* viewer = open();
     ASSERT_NE(viewer, nullptr);
-    emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("steps.htm")));
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.htm"));
-    emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("seed.htm")));
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.htm"));
+    emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("steps.html")));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.html"));
+    emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("seed.html")));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.html"));
     EXPECT_TRUE(viewer->backAction()->isEnabled());
 
     ASSERT_TRUE(becameActive(viewer));
     viewer->browser()->setFocus();
     QTest::keyClick(viewer->browser(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.html"));
     QTest::keyClick(viewer->browser(), Qt::Key_Backspace);
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/welcome.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/welcome.html"));
     EXPECT_FALSE(viewer->backAction()->isEnabled());
     QTest::keyClick(viewer->browser(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.html"));
     viewer->forwardAction()->trigger();
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.html"));
     EXPECT_FALSE(viewer->forwardAction()->isEnabled());
     // The keys work from the contents too.
     viewer->contentsTree()->setFocus();
     QTest::keyClick(viewer->contentsTree(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/steps.html"));
     QTest::keyClick(viewer->contentsTree(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.html"));
 
     // A link to a topic the file lacks shows a page that says so.
     emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("nothing.htm")));
     EXPECT_TRUE(shownText(viewer).contains(QStringLiteral("Topic not found")));
     // Links that leave the file do not change the topic.
-    viewer->showTopic(QStringLiteral("/seed.htm"));
+    viewer->showTopic(QStringLiteral("/seed.html"));
     emit viewer->browser()->anchorClicked(QUrl(QStringLiteral("ftp://example.org/x")));
-    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.htm"));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/seed.html"));
 }
 
 TEST_F(HelpViewerTest, ASecondCallReusesTheOpenViewerAndEscClosesIt)
 {
     QPointer<HelpViewer> first = open();
     ASSERT_TRUE(first);
-    first->showTopic(QStringLiteral("/save.htm"));
+    first->showTopic(QStringLiteral("/save.html"));
     // The open viewer answers at once, without reading the file again (a
     // read could not succeed now).
     sysapi::ChmArchive::setReaderProgram(QStringLiteral("/nonexistent/vexlo-chm-reader"));
     HelpViewer* second = qobject_cast<HelpViewer*>(sysapi::HtmlHelp(caller.get(), kHelpFile, sysapi::HH_DISPLAY_TOPIC, 0));
     EXPECT_FALSE(sysapi::HtmlHelpReading(caller.get()));
     EXPECT_EQ(second, first.data());
-    EXPECT_EQ(second->currentTopic(), QStringLiteral("/welcome.htm"));
-    HelpViewer* topic = open(kHelpFile + QStringLiteral("::/characters.htm"));
+    EXPECT_EQ(second->currentTopic(), QStringLiteral("/welcome.html"));
+    HelpViewer* topic = open(kHelpFile + QStringLiteral("::/characters.html"));
     EXPECT_EQ(topic, first.data());
-    EXPECT_EQ(topic->currentTopic(), QStringLiteral("/characters.htm"));
+    EXPECT_EQ(topic->currentTopic(), QStringLiteral("/characters.html"));
 
     ASSERT_TRUE(becameActive(first.data()));
     QTest::keyClick(first.data(), Qt::Key_Escape);
@@ -226,13 +226,13 @@ TEST_F(HelpViewerTest, TheTopicPaneTellsScreenReadersTheTopicAndTheLinkReached)
     // The text without its images (object replacement characters).
     EXPECT_EQ(description(), pane->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified());
 
-    emit pane->anchorClicked(QUrl(QStringLiteral("seed.htm")));
+    emit pane->anchorClicked(QUrl(QStringLiteral("seed.html")));
     EXPECT_TRUE(description().startsWith(QStringLiteral("The seed"))) << description().toStdString();
     EXPECT_TRUE(description().contains(QStringLiteral("at most 2")));
 
     ASSERT_TRUE(becameActive(viewer));
     pane->setFocus();
-    viewer->showTopic(QStringLiteral("/welcome.htm"));
+    viewer->showTopic(QStringLiteral("/welcome.html"));
     QTest::keyClick(pane, Qt::Key_Tab);
     const QString link = pane->textCursor().selectedText();
     ASSERT_FALSE(link.isEmpty()) << "Tab reaches the first link of the topic";
