@@ -113,6 +113,21 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
 set(exact "(= ${VEXLO_DEB_VERSION})")
+
+# A package's section, and its Multi-Arch field where it has one. The
+# libraries, their -dev packages and the Designer plugin install only below
+# /usr/lib/<triplet> or files that are the same on every architecture, so
+# each architecture's build can be installed beside the others ("same"). The
+# program stays single-architecture: it registers its own libraries' paths.
+# CPack (3.25) has no variable for Multi-Arch, and writes the section as the
+# line "Section: <value>", so the field follows on a line of its own.
+function(vexlo_deb_section COMPONENT section)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MULTI_ARCH" "")
+  if(arg_MULTI_ARCH)
+    string(APPEND section "\nMulti-Arch: ${arg_MULTI_ARCH}")
+  endif()
+  set(CPACK_DEBIAN_${COMPONENT}_PACKAGE_SECTION "${section}" PARENT_SCOPE)
+endfunction()
 foreach(component IN LISTS deb_components)
   string(TOUPPER ${component} COMPONENT)
   set(CPACK_DEBIAN_${COMPONENT}_PACKAGE_NAME ${deb_${component}})
@@ -140,7 +155,7 @@ them with a description, and serves an automation object over D-Bus.")
 # their maintainer scripts say so, in place of CPack's calls to ldconfig.
 foreach(component platform services tarvo quorrel)
   string(TOUPPER ${component} COMPONENT)
-  set(CPACK_DEBIAN_${COMPONENT}_PACKAGE_SECTION libs)
+  vexlo_deb_section(${COMPONENT} libs MULTI_ARCH same)
   set(CPACK_DEBIAN_${COMPONENT}_PACKAGE_CONTROL_EXTRA
       "${CMAKE_CURRENT_BINARY_DIR}/debian/library/postinst;${CMAKE_CURRENT_BINARY_DIR}/debian/library/postrm;${CMAKE_CURRENT_BINARY_DIR}/debian/library/triggers")
 endforeach()
@@ -174,7 +189,7 @@ This package contains the shared library libquorrel.")
 # The development packages: each at the exact version of its libraries.
 foreach(component platform-dev tarvo-dev quorrel-dev)
   string(TOUPPER ${component} COMPONENT)
-  set(CPACK_DEBIAN_${COMPONENT}_PACKAGE_SECTION libdevel)
+  vexlo_deb_section(${COMPONENT} libdevel MULTI_ARCH same)
 endforeach()
 set(CPACK_DEBIAN_PLATFORM-DEV_PACKAGE_DEPENDS "${deb_platform} ${exact}, ${deb_services} ${exact}, qt6-base-dev")
 set(CPACK_DEBIAN_TARVO-DEV_PACKAGE_DEPENDS "${deb_tarvo} ${exact}, ${deb_platform-dev} ${exact}")
@@ -197,7 +212,7 @@ This package contains the headers, the .so link and the CMake package
 Quorrel (targets Quorrel::quorrel and Quorrel::identity).")
 
 # Tarvo's Designer plugin: a module Qt Designer loads.
-set(CPACK_DEBIAN_DESIGNER_PACKAGE_SECTION devel)
+vexlo_deb_section(DESIGNER devel MULTI_ARCH same)
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_ENHANCES "qt6-tools-dev-tools")
 set(CPACK_DEBIAN_DESIGNER_DESCRIPTION "Qt Designer plugin for the Tarvo control library
 Offers the controls XShpLabel and XGlowLabel of Tarvo in Qt Designer's
