@@ -2,6 +2,7 @@
 // kind, container, caption, place in twips, TabIndex and initial state.
 #include "frmMain.h"
 #include "frmMainWindow.h"
+#include "AppInfo.h"
 
 #include "ui/ProgressBar.h"
 #include "ui/Twips.h"
@@ -117,7 +118,10 @@ TEST(MainWindowDesign, WindowSettings)
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(w.windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+    // The installed theme's icon where there is one (a machine with the package
+    // installed), else the built-in one, drawn at 32 and 16 pixels.
+    EXPECT_EQ(w.windowIcon().availableSizes(), programIcon().availableSizes());
+    EXPECT_EQ(builtInProgramIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
     EXPECT_EQ(w.font().family(), QStringLiteral("Tahoma"));
     EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 8.4);
     EXPECT_DOUBLE_EQ(w.lblStepCount->font().pointSizeF(), 15.6);
