@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EventModel.h"
 #include "ui/Fonts.h"
+#include "ui/LateAccessibility.h"
 #include "ui/SecretClipboard.h"
 
 #include <QApplication>
@@ -112,6 +113,8 @@ int Main(int argc, char** argv)
     QApplication::setWindowIcon(programIcon());
     // Desktop shells match the window to the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
+    // A screen reader that connects after the window took the focus still reads it.
+    ui::retellActiveWindowWhenAccessibilityStarts();
     // The process lives while the window is loaded or a client holds the
     // automation object; the Close button ends it at once.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -23,6 +23,11 @@ Checks, each on what Orca said after one key:
     link, as a link; then Return: the linked topic.
 Prints the whole transcript, utterance by utterance.
 
+With --late-accessibility, Vexlo starts on a session bus of its own where the
+accessibility bus is named only once its window has the focus, so that Qt's
+bridge to the screen reader comes up after the window was activated (as it
+may on a slow start): Orca must then read the window and its first step.
+
 Exit code 0 on success, 1 on a failed check, 77 when a peer is missing.
 """
 
@@ -38,8 +43,9 @@ import tempfile
 # the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screen_reader_test import (WINDOW_TITLE, TIPS, Processes, find_window, pump_events,  # noqa: E402
-                                start_accessibility_bus, start_session_bus, wait_until)
+from screen_reader_test import (WINDOW_TITLE, TIPS, Processes, bus_connection, call,  # noqa: E402
+                                find_window, pump_events, start_accessibility_bus, start_session_bus,
+                                wait_until)
 
 SKIP = 77
 SPEECH_TIMEOUT = 30.0
@@ -145,6 +151,45 @@ def vexlo_window_id(vexlo_pid):
     windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(vexlo_pid), "--name",
                               "^" + WINDOW_TITLE + "$"], capture_output=True, text=True).stdout.split()
     return windows[0] if windows else None
+
+
+def focused_window():
+    return subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() or None
+
+
+ACCESSIBILITY_BUS_LOCATOR = """
+<node>
+  <interface name="org.a11y.Bus">
+    <method name="GetAddress"><arg type="s" direction="out"/></method>
+  </interface>
+  <interface name="org.a11y.Status">
+    <property name="IsEnabled" type="b" access="read"/>
+    <property name="ScreenReaderEnabled" type="b" access="read"/>
+  </interface>
+</node>
+"""
+
+
+def announce_accessibility_bus(session_address, a11y_address):
+    """Names the running accessibility bus on a session bus that had none, as
+    the launcher does when it comes up: a Qt program waiting on that session
+    bus then connects its bridge. Returns the connection that serves the name;
+    its answers go out while the test pumps GLib's main context."""
+    from gi.repository import Gio, GLib
+    connection = bus_connection(session_address)
+    node = Gio.DBusNodeInfo.new_for_xml(ACCESSIBILITY_BUS_LOCATOR)
+
+    def method_call(connection, sender, path, interface, method, parameters, invocation):
+        invocation.return_value(GLib.Variant("(s)", (a11y_address,)))
+
+    def get_property(connection, sender, path, interface, name):
+        return GLib.Variant("b", True)
+
+    connection.register_object("/org/a11y/bus", node.lookup_interface("org.a11y.Bus"), method_call, None, None)
+    connection.register_object("/org/a11y/bus", node.lookup_interface("org.a11y.Status"), None, get_property, None)
+    connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                         GLib.Variant("(su)", ("org.a11y.Bus", 4)), None, Gio.DBusCallFlags.NONE, 2000, None)
+    return connection
 
 
 def keys(window_id, *names):
@@ -326,11 +371,30 @@ def run(arguments):
             return 1
 
         transcript.set_mark()
+        vexlo_session = session
+        if arguments.late_accessibility:
+            # Vexlo gets a session bus of its own on which no accessibility bus
+            # is named yet: its window takes the focus before Qt's bridge to
+            # the screen reader comes up.
+            vexlo_session = dict(base, DBUS_SESSION_BUS_ADDRESS=start_session_bus(processes, arguments.bus_config,
+                                                                                    base))
         # Its output goes to a file: a clipboard keeper it leaves behind must
         # not hold the test's own output open.
         vexlo_log = open(os.path.join(folder, "vexlo.log"), "w")
-        vexlo = processes.start([os.path.abspath(arguments.vexlo)], session, cwd=folder, stdout=vexlo_log,
+        vexlo = processes.start([os.path.abspath(arguments.vexlo)], vexlo_session, cwd=folder, stdout=vexlo_log,
                                 stderr=subprocess.STDOUT)
+        if arguments.late_accessibility:
+            window_id = wait_until(lambda: vexlo_window_id(vexlo.pid))
+            if not check(window_id is not None and wait_until(lambda: focused_window() == window_id),
+                         "Vexlo's window appears and takes the focus"):
+                return 1
+            locator = announce_accessibility_bus(vexlo_session["DBUS_SESSION_BUS_ADDRESS"], a11y_address)
+            heard = wait_until(lambda: all(part in transcript.text_since_mark() for part in ["Step 1 of 5", TIPS[0]]),
+                               timeout=SPEECH_TIMEOUT, pump=pump_events)
+            check(heard, "Vexlo is read once its bridge comes up: heard %r" % transcript.since_mark())
+            print("Vexlo is read once its bridge comes up:\n  " + "\n  ".join(transcript.since_mark()), flush=True)
+            locator.close_sync(None)
+            return 1 if failures else 0
 
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = session_address
         os.environ["AT_SPI_BUS_ADDRESS"] = a11y_address
@@ -357,6 +421,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vexlo", required=True, help="the program under test")
     parser.add_argument("--bus-config", required=True, help="configuration of the private session bus")
+    parser.add_argument("--late-accessibility", action="store_true",
+                        help="let Qt's bridge to the screen reader come up only once Vexlo's window has the "
+                             "focus, and check that Orca then reads it")
     arguments = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no X display: skipped")
