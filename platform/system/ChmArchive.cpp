@@ -203,6 +203,8 @@ QString decodeEntities(const QString& text)
             code = '"';
         else if (name == QLatin1String("apos"))
             code = '\'';
+        else if (name == QLatin1String("nbsp"))
+            code = 0xA0;
         else if (name.startsWith(QLatin1Char('#'))) {
             bool ok = false;
             const uint value = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)

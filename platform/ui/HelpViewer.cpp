@@ -367,7 +367,9 @@ void HelpViewer::search(const QString& words)
             item->setData(kLocalRole, hit.topic);
         }
         const int found = m_searchResults->count();
-        status = found == 0 ? tr("No topics found.") : tr("%n topic(s) found.", nullptr, found);
+        status = found == 0   ? tr("No topics found.")
+                 : found == 1 ? tr("1 topic found.")
+                              : tr("%1 topics found.").arg(found);
         if (found > 0)
             m_searchResults->setCurrentRow(0);
     }
