@@ -36,6 +36,21 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/Vexlo.chm ${s
 if(NOT differ EQUAL 0)
   message(FATAL_ERROR "Two compilations of the same help sources differ: ${first}/Vexlo.chm ${second}/Vexlo.chm")
 endif()
+# The time written is that of SOURCE_DATE_EPOCH when it is set: 23:59:59 is
+# 86399000 ms, big-endian in the header.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1700006399 ${STAMP} ${first}/Vexlo.chm RESULT_VARIABLE result)
+file(READ ${first}/Vexlo.chm header_time OFFSET 16 LIMIT 4 HEX)
+if(NOT result EQUAL 0 OR NOT header_time STREQUAL "05265818")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH=1700006399 gave the header time ${header_time} (${result}), not 05265818")
+endif()
+# A file that is not a compiled help file is refused and left as it is.
+file(WRITE ${SCRATCH}/not-a-help-file.chm "ITSF but nothing more")
+execute_process(COMMAND ${STAMP} ${SCRATCH}/not-a-help-file.chm RESULT_VARIABLE result ERROR_QUIET)
+file(READ ${SCRATCH}/not-a-help-file.chm unchanged)
+if(NOT result EQUAL 1 OR NOT unchanged STREQUAL "ITSF but nothing more")
+  message(FATAL_ERROR "vexlo-chm-stamp on a file that is no help file: ${result}, now \"${unchanged}\"")
+endif()
+
 file(SIZE ${first}/Vexlo.chm size)
 message(STATUS "Both compilations: ${size} bytes, identical")
 file(REMOVE_RECURSE ${SCRATCH})
