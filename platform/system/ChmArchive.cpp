@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -202,6 +203,8 @@ QString decodeEntities(const QString& text)
             code = '"';
         else if (name == QLatin1String("apos"))
             code = '\'';
+        else if (name == QLatin1String("nbsp"))
+            code = 0xA0;
         else if (name.startsWith(QLatin1Char('#'))) {
             bool ok = false;
             const uint value = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
@@ -278,6 +281,62 @@ qsizetype parseTag(const QString& text, qsizetype start, Tag& tag)
             tag.attributes.insert(key, decodeEntities(value));
     }
     return size;
+}
+
+// A page's text: UTF-8 when the page says so, else the ANSI code page.
+QString pageText(const QByteArray& html)
+{
+    const qsizetype head = html.indexOf("</head>");
+    const QByteArray start = html.left(head < 0 ? 1024 : head).toLower();
+    if (start.contains("charset=utf-8") || start.contains("charset=\"utf-8\""))
+        return QString::fromUtf8(html);
+    return fromAnsi(html);
+}
+
+// The text of `text` without its markup; what <script> and <style> hold is
+// left out too.
+QString withoutMarkup(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    Tag tag;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('<'), i);
+        result += text.mid(i, (open < 0 ? text.size() : open) - i);
+        if (open < 0)
+            break;
+        i = parseTag(text, open, tag);
+        if (tag.name == QLatin1String("script") || tag.name == QLatin1String("style")) {
+            const qsizetype close = text.indexOf(QLatin1String("</") + tag.name, i, Qt::CaseInsensitive);
+            i = close < 0 ? text.size() : close;
+        }
+        result += QLatin1Char(' ');
+    }
+    return decodeEntities(result);
+}
+
+// The words of `text`: what lies between everything that is not a letter or
+// a digit.
+QStringList splitWords(const QString& text)
+{
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool inWord = i < text.size() && text.at(i).isLetterOrNumber();
+        if (inWord && start < 0) {
+            start = i;
+        } else if (!inWord && start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
+        }
+    }
+    return words;
+}
+
+bool isPage(const QString& path)
+{
+    return path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
 }
 
 // The key of an object: its path as stored, "/" first, in lower case.
@@ -395,6 +454,61 @@ std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data)
     return entries;
 }
 
+std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data)
+{
+    const QString text = fromAnsi(data);
+    std::vector<HelpIndexEntry> entries;
+    int depth = 0;
+    bool inSitemapObject = false;
+    HelpIndexEntry current;
+    QString lastName; // the "Name" since the last "Local", for the next topic
+    qsizetype i = 0;
+    Tag tag;
+    while (i < text.size() && entries.size() < kMaxSitemapEntries) {
+        const qsizetype open = text.indexOf(QLatin1Char('<'), i);
+        if (open < 0)
+            break;
+        i = parseTag(text, open, tag);
+        if (tag.name == QLatin1String("ul")) {
+            depth = std::min(depth + 1, kMaxSitemapDepth);
+        } else if (tag.name == QLatin1String("/ul")) {
+            depth = std::max(depth - 1, 0);
+        } else if (tag.name == QLatin1String("object")) {
+            inSitemapObject = tag.attributes.value(QStringLiteral("type")).compare(QLatin1String("text/sitemap"),
+                                                                               Qt::CaseInsensitive) == 0;
+            current = HelpIndexEntry{};
+            current.depth = std::max(depth - 1, 0);
+            lastName.clear();
+        } else if (tag.name == QLatin1String("param") && inSitemapObject) {
+            const QString name = tag.attributes.value(QStringLiteral("name")).toLower();
+            const QString value = tag.attributes.value(QStringLiteral("value"));
+            if (name == QLatin1String("name")) {
+                if (current.keyword.isEmpty())
+                    current.keyword = value.trimmed();
+                else
+                    lastName = value.trimmed();
+            } else if (name == QLatin1String("local") && !value.trimmed().isEmpty()
+                       && current.topics.size() < kMaxSitemapEntries) {
+                HelpIndexTopic topic;
+                topic.name = std::exchange(lastName, QString());
+                const qsizetype hash = value.indexOf(QLatin1Char('#'));
+                if (hash >= 0)
+                    topic.anchor = value.mid(hash + 1);
+                topic.local = normalizedHelpPath(value);
+                current.topics.push_back(topic);
+            }
+        } else if (tag.name == QLatin1String("/object") && inSitemapObject) {
+            inSitemapObject = false;
+            if (!current.keyword.isEmpty() && !current.topics.empty())
+                entries.push_back(std::move(current));
+            current = HelpIndexEntry{};
+        }
+    }
+    return entries;
+}
+
+QStringList pageWords(const QByteArray& html) { return splitWords(withoutMarkup(pageText(html)).toLower()); }
+
 QString normalizedHelpPath(const QString& path)
 {
     QString text = path.trimmed();
@@ -454,6 +568,19 @@ std::optional<ChmArchive> ChmArchive::fromObjects(const QHash<QString, QByteArra
     if (!contentsFile.isEmpty())
         archive.m_contents = parseSitemap(archive.object(contentsFile).value_or(QByteArray()));
 
+    QString indexFile = system.indexFile;
+    if (indexFile.isEmpty() || !archive.contains(indexFile)) {
+        indexFile.clear();
+        for (const QString& name : archive.objectPaths()) {
+            if (name.endsWith(QLatin1String(".hhk"), Qt::CaseInsensitive)) {
+                indexFile = name;
+                break;
+            }
+        }
+    }
+    if (!indexFile.isEmpty())
+        archive.m_index = parseIndexSitemap(archive.object(indexFile).value_or(QByteArray()));
+
     QStringList candidates;
     if (!system.defaultTopic.isEmpty())
         candidates.append(system.defaultTopic);
@@ -463,7 +590,7 @@ std::optional<ChmArchive> ChmArchive::fromObjects(const QHash<QString, QByteArra
     QStringList pages = archive.objectPaths();
     std::sort(pages.begin(), pages.end());
     for (const QString& page : std::as_const(pages))
-        if (page.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        if (isPage(page))
             candidates.append(page);
     for (const QString& candidate : std::as_const(candidates)) {
         if (archive.contains(candidate)) {
@@ -489,6 +616,44 @@ std::optional<QByteArray> ChmArchive::object(const QString& path) const
 }
 
 QStringList ChmArchive::objectPaths() const { return m_spelling.values(); }
+
+QString ChmArchive::pageTitle(const QString& path) const
+{
+    const QString text = pageText(object(path).value_or(QByteArray()));
+    const qsizetype open = text.indexOf(QLatin1String("<title"), 0, Qt::CaseInsensitive);
+    if (open < 0)
+        return {};
+    const qsizetype start = text.indexOf(QLatin1Char('>'), open);
+    const qsizetype end = start < 0 ? -1 : text.indexOf(QLatin1String("</title"), start, Qt::CaseInsensitive);
+    if (end < 0)
+        return {};
+    return decodeEntities(text.mid(start + 1, end - start - 1)).simplified();
+}
+
+std::vector<HelpSearchHit> ChmArchive::search(const QString& words) const
+{
+    QStringList wanted = splitWords(words.toLower());
+    wanted.removeDuplicates();
+    std::vector<HelpSearchHit> hits;
+    if (wanted.isEmpty())
+        return hits;
+    for (auto it = m_spelling.cbegin(); it != m_spelling.cend(); ++it) {
+        if (!isPage(it.value()))
+            continue;
+        const QStringList pageHas = pageWords(m_objects.value(it.key()));
+        const QSet<QString> present(pageHas.cbegin(), pageHas.cend());
+        if (!std::all_of(wanted.cbegin(), wanted.cend(), [&](const QString& word) { return present.contains(word); }))
+            continue;
+        const QString topic = normalizedHelpPath(it.value());
+        const QString title = pageTitle(topic);
+        hits.push_back({topic, title.isEmpty() ? topic : title});
+    }
+    std::sort(hits.begin(), hits.end(), [](const HelpSearchHit& a, const HelpSearchHit& b) {
+        const int order = QString::localeAwareCompare(a.title, b.title);
+        return order != 0 ? order < 0 : a.topic < b.topic;
+    });
+    return hits;
+}
 
 QString ChmArchive::readerProgram()
 {

@@ -33,6 +33,31 @@ struct HelpContentsEntry {
     int depth = 0;
 };
 
+// One topic that an index keyword leads to.
+struct HelpIndexTopic {
+    // The topic's title as the index gives it; often empty.
+    QString name;
+    // The topic's path inside the file, "/" first, no anchor.
+    QString local;
+    QString anchor;
+};
+
+// One keyword of the index (.hhk), in the file's order. A keyword under
+// another one has a greater depth.
+struct HelpIndexEntry {
+    QString keyword;
+    std::vector<HelpIndexTopic> topics;
+    int depth = 0;
+};
+
+// A topic that a search found.
+struct HelpSearchHit {
+    // Path inside the file, "/" first.
+    QString topic;
+    // The page's <title>; its path when it has none.
+    QString title;
+};
+
 // The fields of the #SYSTEM object that the viewer uses.
 struct HelpSystemInfo {
     QString contentsFile;
@@ -74,6 +99,16 @@ public:
     // Path of the default topic, "/" first.
     QString defaultTopic() const { return m_defaultTopic; }
     const std::vector<HelpContentsEntry>& contents() const { return m_contents; }
+    // The keywords of the index the file names (or of its first .hhk);
+    // empty when it has none.
+    const std::vector<HelpIndexEntry>& index() const { return m_index; }
+
+    // Full-text search over the file's pages (.htm and .html): the pages
+    // whose text holds every word of `words` as a whole word, letter case
+    // aside, ordered by title. Markup, scripts and style sheets do not count.
+    std::vector<HelpSearchHit> search(const QString& words) const;
+    // The <title> of the page at `path`; empty when it has none.
+    QString pageTitle(const QString& path) const;
 
     // The object at `path` ("/welcome.html"; a missing leading "/" is added;
     // letters compare without regard to case, as in the format).
@@ -90,6 +125,7 @@ private:
     QString m_title;
     QString m_defaultTopic;
     std::vector<HelpContentsEntry> m_contents;
+    std::vector<HelpIndexEntry> m_index;
 };
 
 // Parsers of the pieces of a CHM file; exposed for tests. None of them fails:
@@ -102,6 +138,16 @@ HelpSystemInfo parseSystemObject(const QByteArray& data);
 // A sitemap (.hhc): nested <UL> lists of <OBJECT type="text/sitemap"> with
 // "Name" and "Local" parameters.
 std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data);
+
+// An index sitemap (.hhk): each <OBJECT type="text/sitemap"> is a keyword,
+// its first "Name"; each "Local" after it is a topic, titled by the "Name"
+// just before that "Local" when there is one. Keywords without a topic are
+// left out.
+std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data);
+
+// The words of a page for search: its text without markup, entities
+// decoded, in lower case, split at everything that is not a letter or a digit.
+QStringList pageWords(const QByteArray& html);
 
 // The objects that the reader program sends: records of a 32-bit path length,
 // the path, a 32-bit data length and the data, then a path length of

@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include "HelpTopicAccessibility.h"
+#include "ui/ScreenReaderAnnouncer.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -8,9 +9,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -28,6 +34,8 @@ namespace {
 const QString kScheme = QStringLiteral("chm");
 constexpr int kLocalRole = Qt::UserRole;
 constexpr int kAnchorRole = Qt::UserRole + 1;
+// Set on an index item that names one of its keyword's several topics.
+constexpr int kIndexTopicRole = Qt::UserRole + 2;
 
 QUrl topicUrl(const QString& path, const QString& anchor = QString())
 {
@@ -133,10 +141,17 @@ HelpViewer::HelpViewer(ChmArchive archive, const QString& filePath, QWidget* par
         buttons->addWidget(navigationButton(action, this));
     buttons->addStretch();
 
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("navigation"));
+    m_tabs->setAccessibleName(tr("Navigation"));
     m_contents = new QTreeWidget(this);
     m_contents->setObjectName(QStringLiteral("contents"));
+    m_contents->setAccessibleName(tr("Contents"));
     m_contents->setHeaderHidden(true);
     m_contents->setColumnCount(1);
+    m_tabs->addTab(m_contents, tr("&Contents"));
+    m_tabs->addTab(buildIndexPage(), tr("I&ndex"));
+    m_tabs->addTab(buildSearchPage(), tr("&Search"));
     m_browser = new HelpBrowser(m_archive, this);
     m_browser->setObjectName(QStringLiteral("topic"));
     m_browser->setOpenLinks(false);
@@ -144,10 +159,10 @@ HelpViewer::HelpViewer(ChmArchive archive, const QString& filePath, QWidget* par
     speakHelpTopics(*m_browser);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_contents);
+    splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
+    splitter->setSizes({240, 540});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -165,11 +180,14 @@ HelpViewer::HelpViewer(ChmArchive archive, const QString& filePath, QWidget* par
     connect(m_contents, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { onContentsItemChosen(item); });
     connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { onContentsItemChosen(item); });
+    // A tab chosen with its access key or a click hands the keyboard to its page.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { m_tabs->currentWidget()->setFocus(Qt::TabFocusReason); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, &HelpViewer::switchFocus);
 
     buildContents();
-    resize(780, 560);
+    buildIndex();
+    resize(800, 560);
     showDefaultTopic();
     m_browser->setFocus();
 }
@@ -199,6 +217,172 @@ void HelpViewer::buildContents()
         parents.push_back(item);
     }
     m_contents->expandAll();
+}
+
+QWidget* HelpViewer::buildIndexPage()
+{
+    auto* page = new QWidget(this);
+    m_indexField = new QLineEdit(page);
+    m_indexField->setObjectName(QStringLiteral("indexField"));
+    m_indexField->setAccessibleName(tr("Keyword"));
+    m_indexField->setClearButtonEnabled(true);
+    auto* label = new QLabel(tr("&Keyword:"), page);
+    label->setBuddy(m_indexField);
+    m_index = new QTreeWidget(page);
+    m_index->setObjectName(QStringLiteral("index"));
+    m_index->setAccessibleName(tr("Index"));
+    m_index->setHeaderHidden(true);
+    m_index->setColumnCount(1);
+    page->setFocusProxy(m_indexField);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(label);
+    layout->addWidget(m_indexField);
+    layout->addWidget(m_index, 1);
+
+    connect(m_indexField, &QLineEdit::textEdited, this, &HelpViewer::selectKeyword);
+    connect(m_indexField, &QLineEdit::returnPressed, this, [this] { openIndexItem(m_index->currentItem()); });
+    connect(m_index, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { openIndexItem(item); });
+    connect(m_index, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { openIndexItem(item); });
+    return page;
+}
+
+QWidget* HelpViewer::buildSearchPage()
+{
+    auto* page = new QWidget(this);
+    m_searchField = new QLineEdit(page);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setAccessibleName(tr("Words to search for"));
+    m_searchField->setClearButtonEnabled(true);
+    auto* label = new QLabel(tr("&Words:"), page);
+    label->setBuddy(m_searchField);
+    m_searchButton = new QPushButton(tr("&List Topics"), page);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchStatus = new QLabel(page);
+    m_searchStatus->setObjectName(QStringLiteral("searchStatus"));
+    m_searchStatus->setWordWrap(true);
+    m_searchResults = new QListWidget(page);
+    m_searchResults->setObjectName(QStringLiteral("searchResults"));
+    m_searchResults->setAccessibleName(tr("Topics found"));
+    page->setFocusProxy(m_searchField);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_searchField, 1);
+    row->addWidget(m_searchButton);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(label);
+    layout->addLayout(row);
+    layout->addWidget(m_searchStatus);
+    layout->addWidget(m_searchResults, 1);
+
+    const auto runSearch = [this] { search(m_searchField->text()); };
+    connect(m_searchField, &QLineEdit::returnPressed, this, runSearch);
+    connect(m_searchButton, &QPushButton::clicked, this, runSearch);
+    connect(m_searchResults, &QListWidget::itemActivated, this, &HelpViewer::openSearchHit);
+    connect(m_searchResults, &QListWidget::itemClicked, this, &HelpViewer::openSearchHit);
+    return page;
+}
+
+void HelpViewer::buildIndex()
+{
+    std::vector<QTreeWidgetItem*> parents; // parents[d] holds the last keyword of depth d
+    for (const HelpIndexEntry& entry : m_archive->index()) {
+        const auto depth = static_cast<std::size_t>(std::min<std::size_t>(entry.depth, parents.size()));
+        parents.resize(depth);
+        auto* item = depth == 0 ? new QTreeWidgetItem(m_index) : new QTreeWidgetItem(parents.back());
+        item->setText(0, entry.keyword);
+        // The keyword opens its first topic; with several, each one is a
+        // child the user can choose.
+        item->setData(0, kLocalRole, entry.topics.front().local);
+        item->setData(0, kAnchorRole, entry.topics.front().anchor);
+        if (entry.topics.size() > 1) {
+            for (const HelpIndexTopic& topic : entry.topics) {
+                auto* choice = new QTreeWidgetItem(item);
+                QString title = topic.name;
+                if (title.isEmpty())
+                    title = m_archive->pageTitle(topic.local);
+                choice->setText(0, title.isEmpty() ? topic.local : title);
+                choice->setData(0, kLocalRole, topic.local);
+                choice->setData(0, kAnchorRole, topic.anchor);
+                choice->setData(0, kIndexTopicRole, true);
+            }
+        }
+        parents.push_back(item);
+    }
+    if (m_index->topLevelItemCount() > 0)
+        m_index->setCurrentItem(m_index->topLevelItem(0));
+    else
+        m_index->addTopLevelItem(new QTreeWidgetItem(QStringList(tr("This help file has no index."))));
+}
+
+void HelpViewer::selectKeyword(const QString& start)
+{
+    const QString wanted = start.trimmed();
+    if (wanted.isEmpty())
+        return;
+    for (QTreeWidgetItemIterator it(m_index); *it; ++it) {
+        if ((*it)->data(0, kIndexTopicRole).toBool() || (*it)->data(0, kLocalRole).toString().isEmpty())
+            continue;
+        if ((*it)->text(0).startsWith(wanted, Qt::CaseInsensitive)) {
+            m_index->setCurrentItem(*it);
+            m_index->scrollToItem(*it, QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+}
+
+void HelpViewer::openIndexItem(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString local = item->data(0, kLocalRole).toString();
+    if (local.isEmpty())
+        return;
+    if (item->childCount() > 0 && item->child(0)->data(0, kIndexTopicRole).toBool())
+        item->setExpanded(true);
+    openIfNotShown(topicUrl(local, item->data(0, kAnchorRole).toString()));
+}
+
+// A click that also activates an item asks twice: the topic opens once.
+void HelpViewer::openIfNotShown(const QUrl& target)
+{
+    if (target != m_browser->source())
+        m_browser->setSource(target, QTextDocument::HtmlResource);
+}
+
+void HelpViewer::search(const QString& words)
+{
+    if (m_searchField->text() != words)
+        m_searchField->setText(words);
+    m_searchResults->clear();
+    QString status;
+    if (words.trimmed().isEmpty()) {
+        status = tr("Type the words to look for.");
+    } else {
+        for (const HelpSearchHit& hit : m_archive->search(words)) {
+            auto* item = new QListWidgetItem(hit.title, m_searchResults);
+            item->setData(kLocalRole, hit.topic);
+        }
+        const int found = m_searchResults->count();
+        status = found == 0   ? tr("No topics found.")
+                 : found == 1 ? tr("1 topic found.")
+                              : tr("%1 topics found.").arg(found);
+        if (found > 0)
+            m_searchResults->setCurrentRow(0);
+    }
+    m_searchStatus->setText(status);
+    if (!m_announcer)
+        m_announcer = new ui::ScreenReaderAnnouncer(this);
+    m_announcer->announceNow(m_searchField, status);
+}
+
+void HelpViewer::openSearchHit(QListWidgetItem* item)
+{
+    if (item)
+        openIfNotShown(topicUrl(item->data(kLocalRole).toString()));
 }
 
 void HelpViewer::followLink(const QUrl& link)
@@ -245,15 +429,13 @@ void HelpViewer::onContentsItemChosen(QTreeWidgetItem* item)
     const QString local = item->data(0, kLocalRole).toString();
     if (local.isEmpty())
         return;
-    const QUrl target = topicUrl(local, item->data(0, kAnchorRole).toString());
-    if (target != m_browser->source())
-        m_browser->setSource(target, QTextDocument::HtmlResource);
+    openIfNotShown(topicUrl(local, item->data(0, kAnchorRole).toString()));
 }
 
 void HelpViewer::switchFocus()
 {
     if (m_browser->hasFocus())
-        m_contents->setFocus(Qt::ShortcutFocusReason);
+        m_tabs->currentWidget()->setFocus(Qt::ShortcutFocusReason);
     else
         m_browser->setFocus(Qt::ShortcutFocusReason);
 }

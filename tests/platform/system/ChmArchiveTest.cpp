@@ -165,6 +165,53 @@ TEST_F(BuiltHelpFileTest, EveryIndexKeywordLeadsToATopic)
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
 }
 
+TEST_F(BuiltHelpFileTest, TheArchiveHoldsTheIndexTheFileNames)
+{
+    const std::vector<sysapi::HelpIndexEntry>& index = archive->index();
+    ASSERT_EQ(index.size(), 36u);
+    EXPECT_EQ(index.front().keyword, QStringLiteral("2^32 seeds"));
+    ASSERT_EQ(index.front().topics.size(), 1u);
+    EXPECT_EQ(index.front().topics.front().local, QStringLiteral("/seed.html"));
+    for (const sysapi::HelpIndexEntry& entry : index) {
+        EXPECT_EQ(entry.depth, 0) << entry.keyword.toStdString();
+        for (const sysapi::HelpIndexTopic& topic : entry.topics)
+            EXPECT_TRUE(archive->contains(topic.local)) << entry.keyword.toStdString();
+    }
+}
+
+TEST_F(BuiltHelpFileTest, SearchListsThePagesThatHoldEveryWordByTitle)
+{
+    struct Case {
+        const char* words;
+        std::vector<const char*> titles;
+    };
+    const Case cases[] = {
+        {"gdbus", {"Using Vexlo from other programs"}},
+        {"GDBus", {"Using Vexlo from other programs"}},
+        {"  gdbus, ", {"Using Vexlo from other programs"}},
+        {"windows-1252", {"Character options", "Saving the password to a file"}},
+        {"gdbus clipboard-free-word-xyz", {}},
+        {"zzyzx", {}},
+        // Markup is not text: every page links its style sheet.
+        {"stylesheet", {}},
+        {"", {}},
+        {" ,;", {}},
+    };
+    for (const Case& row : cases) {
+        std::vector<QString> expected;
+        for (const char* title : row.titles)
+            expected.push_back(QString::fromUtf8(title));
+        std::vector<QString> found;
+        for (const sysapi::HelpSearchHit& hit : archive->search(QString::fromUtf8(row.words))) {
+            found.push_back(hit.title);
+            EXPECT_TRUE(archive->contains(hit.topic)) << hit.topic.toStdString();
+        }
+        EXPECT_EQ(found, expected) << row.words;
+    }
+    EXPECT_EQ(archive->pageTitle(QStringLiteral("/seed.html")), QStringLiteral("The seed"));
+    EXPECT_TRUE(archive->pageTitle(QStringLiteral("/help.css")).isEmpty());
+}
+
 TEST_F(BuiltHelpFileTest, ObjectsAreFoundWithoutRegardToCaseOrLeadingSlash)
 {
     const std::optional<QByteArray> topic = archive->object(QStringLiteral("/seed.html"));
@@ -239,6 +286,62 @@ TEST(ChmSitemapTest, SurvivesBrokenMarkup)
         for (const HelpContentsEntry& entry : sysapi::parseSitemap(text))
             EXPECT_GE(entry.depth, 0);
     }
+}
+
+TEST(ChmIndexSitemapTest, ReadsKeywordsWithOneOrSeveralTopics)
+{
+    const QByteArray sitemap = R"(<HTML><BODY><UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="alpha &amp; beta"><param name="Local" value="a.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="shared">
+  <param name="Name" value="First page"><param name="Local" value="a.html#top">
+  <param name="Local" value="sub\b.html"></OBJECT>
+  <UL><LI><OBJECT type="text/sitemap"><param name="Name" value="inner"><param name="Local" value="c.html"></OBJECT></UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="no topic"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Local" value="no-keyword.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="empty local"><param name="Local" value="  "></OBJECT>
+</UL></BODY></HTML>)";
+    const std::vector<sysapi::HelpIndexEntry> entries = sysapi::parseIndexSitemap(sitemap);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].keyword, QStringLiteral("alpha & beta"));
+    ASSERT_EQ(entries[0].topics.size(), 1u);
+    EXPECT_EQ(entries[0].topics[0].local, QStringLiteral("/a.html"));
+    EXPECT_TRUE(entries[0].topics[0].name.isEmpty());
+
+    EXPECT_EQ(entries[1].keyword, QStringLiteral("shared"));
+    ASSERT_EQ(entries[1].topics.size(), 2u);
+    EXPECT_EQ(entries[1].topics[0].name, QStringLiteral("First page"));
+    EXPECT_EQ(entries[1].topics[0].local, QStringLiteral("/a.html"));
+    EXPECT_EQ(entries[1].topics[0].anchor, QStringLiteral("top"));
+    EXPECT_TRUE(entries[1].topics[1].name.isEmpty());
+    EXPECT_EQ(entries[1].topics[1].local, QStringLiteral("/sub/b.html"));
+    EXPECT_EQ(entries[1].depth, 0);
+
+    EXPECT_EQ(entries[2].keyword, QStringLiteral("inner"));
+    EXPECT_EQ(entries[2].depth, 1);
+
+    // What the contents' parser survives, this one does too.
+    const QByteArray broken[] = {
+        "", "<", "<OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"x\"><param name=\"Local\" value=\"unterminated",
+        QByteArray("<UL>").repeated(10000) + "<OBJECT type=text/sitemap><param name=Name value=Deep><param name=Local value=d.html></OBJECT>",
+        "<param name=Local value=orphan.html></OBJECT>", QByteArray("\0\xFF<\0>", 5),
+    };
+    for (const QByteArray& text : broken) {
+        for (const sysapi::HelpIndexEntry& entry : sysapi::parseIndexSitemap(text)) {
+            EXPECT_GE(entry.depth, 0);
+            EXPECT_FALSE(entry.topics.empty());
+        }
+    }
+}
+
+TEST(ChmPageWordsTest, TakesTheTextWithoutMarkupInLowerCase)
+{
+    const QByteArray page = R"(<html><head><title>The Seed</title><style>p { color: red }</style>
+<script type="text/javascript">var hidden = 1;</script></head>
+<body><p class="note">Tom&amp;Jerry's&nbsp;2^32 <b>seeds</b><!-- comment --> caf&#233;</p></body></html>)";
+    const QStringList words = sysapi::pageWords(page);
+    EXPECT_EQ(words, (QStringList{QStringLiteral("the"), QStringLiteral("seed"), QStringLiteral("tom"), QStringLiteral("jerry"),
+                                  QStringLiteral("s"), QStringLiteral("2"), QStringLiteral("32"),
+                                  QStringLiteral("seeds"), QStringLiteral("café")}));
 }
 
 TEST(ChmObjectStreamTest, AcceptsOnlyCompleteWellFormedStreams)

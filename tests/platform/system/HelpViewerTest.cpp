@@ -9,10 +9,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -115,6 +120,162 @@ TEST_F(HelpViewerTest, ContentsListTheTopicsAndFollowTheShownTopic)
     EXPECT_EQ(viewer->contentsTree()->currentItem()->text(0), QStringLiteral("Copying the password"));
 }
 
+namespace {
+
+QStringList topLevelTexts(QTreeWidget* tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QStringList listTexts(QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// A help file made of these objects, as a reader program would send them.
+std::optional<sysapi::ChmArchive> archiveOf(const QHash<QString, QByteArray>& objects)
+{
+    return sysapi::ChmArchive::fromObjects(objects, QStringLiteral("/nowhere/Made.chm"));
+}
+
+} // namespace
+
+TEST_F(HelpViewerTest, TheIndexListsTheKeywordsAndOpensTheirTopicsFromTheKeyboard)
+{
+    HelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
+    QStringList keywords;
+    for (const sysapi::HelpIndexEntry& entry : viewer->archive().index())
+        keywords << entry.keyword;
+    EXPECT_EQ(keywords.size(), 36);
+    EXPECT_EQ(topLevelTexts(viewer->indexTree()), keywords);
+    for (const char* keyword : {"2^32 seeds", "AllowUI", "clipboard", "where to keep the file"})
+        EXPECT_TRUE(keywords.contains(QString::fromLatin1(keyword))) << keyword;
+    EXPECT_EQ(viewer->indexTree()->accessibleName(), QStringLiteral("Index"));
+    EXPECT_EQ(viewer->indexField()->accessibleName(), QStringLiteral("Keyword"));
+
+    // Alt+N shows the index and puts the keyboard in its field; typing
+    // selects the first keyword that begins so, and Enter opens its topic.
+    ASSERT_TRUE(becameActive(viewer));
+    viewer->browser()->setFocus();
+    QTest::keyClick(viewer, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(viewer->navigationTabs()->currentIndex(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([viewer] { return viewer->indexField()->hasFocus(); }, 5000));
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("mirr"));
+    ASSERT_NE(viewer->indexTree()->currentItem(), nullptr);
+    EXPECT_EQ(viewer->indexTree()->currentItem()->text(0), QStringLiteral("Mirrak"));
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/copy.html"));
+
+    // From the list itself: Enter opens the current keyword's topic.
+    const QList<QTreeWidgetItem*> allowUi = viewer->indexTree()->findItems(QStringLiteral("AllowUI"), Qt::MatchExactly);
+    ASSERT_EQ(allowUi.size(), 1);
+    viewer->indexTree()->setFocus();
+    viewer->indexTree()->setCurrentItem(allowUi.front());
+    QTest::keyClick(viewer->indexTree(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/automation.html"));
+    // F6 goes between the tab's page and the topic.
+    QTest::keyClick(viewer->indexTree(), Qt::Key_F6);
+    EXPECT_TRUE(viewer->browser()->hasFocus());
+    QTest::keyClick(viewer->browser(), Qt::Key_F6);
+    EXPECT_TRUE(viewer->indexField()->hasFocus());
+}
+
+// A keyword with several topics opens the first and lists each one under it;
+// entries that lead nowhere open a page that says so; a file without an
+// index says that it has none.
+TEST_F(HelpViewerTest, TheIndexOffersEachTopicOfAKeywordAndSurvivesBrokenEntries)
+{
+    const QByteArray index = R"(<UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="shared">
+  <param name="Name" value="First of two"><param name="Local" value="a.html">
+  <param name="Local" value="b.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="lost"><param name="Local" value="missing.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="nothing"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="unterminated"><param name="Local" value="b.ht)";
+    const std::optional<sysapi::ChmArchive> archive = archiveOf({
+        {QStringLiteral("/a.html"), "<html><head><title>Alpha</title></head><body>one</body></html>"},
+        {QStringLiteral("/b.html"), "<html><head><title>Beta</title></head><body>two</body></html>"},
+        {QStringLiteral("/Made.hhk"), index},
+    });
+    ASSERT_TRUE(archive);
+    QPointer<HelpViewer> viewer = new HelpViewer(*archive, QStringLiteral("/nowhere/Made.chm"), caller.get());
+    viewer->show();
+    EXPECT_EQ(topLevelTexts(viewer->indexTree()), (QStringList{QStringLiteral("shared"), QStringLiteral("lost")}));
+
+    QTreeWidgetItem* shared = viewer->indexTree()->topLevelItem(0);
+    ASSERT_EQ(shared->childCount(), 2);
+    EXPECT_EQ(shared->child(0)->text(0), QStringLiteral("First of two"));
+    EXPECT_EQ(shared->child(1)->text(0), QStringLiteral("Beta")) << "an untitled topic goes by its page's title";
+    viewer->showTopic(QStringLiteral("/b.html"));
+    emit viewer->indexTree()->itemActivated(shared, 0);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/a.html"));
+    EXPECT_TRUE(shared->isExpanded());
+    emit viewer->indexTree()->itemActivated(shared->child(1), 0);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/b.html"));
+    // Typing selects keywords, not the topics under them.
+    viewer->indexField()->setText(QStringLiteral("f"));
+    emit viewer->indexField()->textEdited(QStringLiteral("f"));
+    EXPECT_EQ(viewer->indexTree()->currentItem()->text(0), QStringLiteral("shared"));
+
+    emit viewer->indexTree()->itemActivated(viewer->indexTree()->topLevelItem(1), 0);
+    EXPECT_TRUE(shownText(viewer).contains(QStringLiteral("Topic not found")));
+    delete viewer;
+
+    const std::optional<sysapi::ChmArchive> bare = archiveOf({{QStringLiteral("/a.html"), "<p>one</p>"}});
+    ASSERT_TRUE(bare);
+    viewer = new HelpViewer(*bare, QStringLiteral("/nowhere/Made.chm"), caller.get());
+    EXPECT_EQ(topLevelTexts(viewer->indexTree()), QStringList{QStringLiteral("This help file has no index.")});
+    emit viewer->indexTree()->itemActivated(viewer->indexTree()->topLevelItem(0), 0);
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/a.html"));
+    delete viewer;
+}
+
+TEST_F(HelpViewerTest, SearchListsTheTopicsThatHoldTheWordsAndOpensThem)
+{
+    HelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->searchField()->accessibleName(), QStringLiteral("Words to search for"));
+    EXPECT_EQ(viewer->searchResults()->accessibleName(), QStringLiteral("Topics found"));
+
+    // Alt+S shows the search; Enter in the field lists the topics by title.
+    ASSERT_TRUE(becameActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(viewer->navigationTabs()->currentIndex(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([viewer] { return viewer->searchField()->hasFocus(); }, 5000));
+    QTest::keyClicks(viewer->searchField(), QStringLiteral("gdbus"));
+    QTest::keyClick(viewer->searchField(), Qt::Key_Return);
+    EXPECT_EQ(listTexts(viewer->searchResults()), QStringList{QStringLiteral("Using Vexlo from other programs")});
+    EXPECT_EQ(viewer->searchStatus()->text(), QStringLiteral("1 topic found."));
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/welcome.html")) << "listing opens nothing yet";
+    // Tab reaches the list; Enter opens the topic found.
+    viewer->searchResults()->setFocus();
+    QTest::keyClick(viewer->searchResults(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/automation.html"));
+
+    // Words in no topic: an empty list, and a line that says so.
+    viewer->searchField()->setText(QStringLiteral("zzyzx"));
+    QTest::mouseClick(viewer->searchButton(), Qt::LeftButton);
+    EXPECT_EQ(viewer->searchResults()->count(), 0);
+    EXPECT_EQ(viewer->searchStatus()->text(), QStringLiteral("No topics found."));
+    EXPECT_TRUE(viewer->searchStatus()->isVisible());
+
+    viewer->search(QStringLiteral("windows-1252"));
+    EXPECT_EQ(listTexts(viewer->searchResults()),
+              (QStringList{QStringLiteral("Character options"), QStringLiteral("Saving the password to a file")}));
+    EXPECT_EQ(viewer->searchStatus()->text(), QStringLiteral("2 topics found."));
+    viewer->search(QString());
+    EXPECT_EQ(viewer->searchResults()->count(), 0);
+    EXPECT_EQ(viewer->searchStatus()->text(), QStringLiteral("Type the words to look for."));
+}
+
 TEST_F(HelpViewerTest, LinksBackAndForwardWorkFromTheKeyboard)
 {
     HelpViewer* viewer = open();
@@ -206,6 +367,12 @@ TEST_F(HelpViewerTest, DamagedFilesShowNothingOrAReadableTopicAndNeverCrash)
         EXPECT_FALSE(viewer->currentTopic().isEmpty()) << damaged.name.toStdString();
         for (QTreeWidgetItemIterator it(viewer->contentsTree()); *it; ++it)
             viewer->contentsTree()->setCurrentItem(*it);
+        // So do its index and a search.
+        for (QTreeWidgetItemIterator it(viewer->indexTree()); *it; ++it)
+            emit viewer->indexTree()->itemActivated(*it, 0);
+        viewer->search(QStringLiteral("vexlo password"));
+        for (int row = 0; row < viewer->searchResults()->count(); ++row)
+            emit viewer->searchResults()->itemActivated(viewer->searchResults()->item(row));
         viewer->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
