@@ -60,9 +60,12 @@ void ApplicationPropertyWatch::reportUnloaded()
         emit changedUnread(property);
 }
 
+// Only show() and hide() change what the window reports as visible; the
+// window system's own show and hide events (a minimised window, a mapped
+// one) leave it as it is.
 bool ApplicationPropertyWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !event->spontaneous())
         emit changed(kVisible);
     return QObject::eventFilter(watched, event);
 }
