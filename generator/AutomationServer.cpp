@@ -185,8 +185,8 @@ QDBusMessage wrongArguments(const QDBusMessage& call, const QString& signature)
 
 // The D-Bus signature of a member of a standard interface served here;
 // nothing for a member the interface lacks.
-std::optional<QString> signatureOf(const QDBusMessage& call,
-                                   std::initializer_list<std::pair<const char*, const char*>> members)
+std::optional<QString> expectedSignature(const QDBusMessage& call,
+                                        std::initializer_list<std::pair<const char*, const char*>> members)
 {
     for (const auto& [name, signature] : members) {
         if (call.member() == QLatin1String(name))
@@ -248,7 +248,7 @@ QVariantMap allProperties(automation::Dispatch& object)
 // interface, which the empty interface name also stands for.
 QDBusMessage callProperties(automation::Dispatch& object, const QDBusMessage& call)
 {
-    const auto signature = signatureOf(call, {{"Get", "ss"}, {"Set", "ssv"}, {"GetAll", "s"}});
+    const auto signature = expectedSignature(call, {{"Get", "ss"}, {"Set", "ssv"}, {"GetAll", "s"}});
     if (!signature)
         return noSuchMethod(call);
     if (call.signature() != *signature)
@@ -294,7 +294,7 @@ QDBusMessage invokeById(automation::Dispatch& object, const QDBusMessage& call, 
 // Vexlo.Dispatch: members found by name and called by dispatch id.
 QDBusMessage callDispatch(automation::Dispatch& object, const QDBusMessage& call)
 {
-    const auto signature = signatureOf(call, {{"GetIDsOfNames", "s"}, {"Invoke", "isav"}});
+    const auto signature = expectedSignature(call, {{"GetIDsOfNames", "s"}, {"Invoke", "isav"}});
     if (!signature)
         return noSuchMethod(call);
     if (call.signature() != *signature)
@@ -545,6 +545,8 @@ void AutomationServer::sendChangeSignal()
 {
     const QSet<QString> changed = std::exchange(m_changed, {});
     const QSet<QString> unread = std::exchange(m_changedUnread, {});
+    if (!m_registered)
+        return;
     QStringList names = (changed | unread).values();
     names.sort();
     QVariantMap values;
@@ -572,7 +574,7 @@ void AutomationServer::sendChangeSignal()
             values.insert(name, *value);
         }
     }
-    if (!m_registered || (values.isEmpty() && invalidated.isEmpty()))
+    if (values.isEmpty() && invalidated.isEmpty())
         return;
     QDBusMessage signal =
         QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), kPropertiesInterface, kPropertiesChanged);
