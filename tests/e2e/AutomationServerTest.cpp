@@ -248,6 +248,38 @@ TEST_F(AutomationServerTest, PropertiesChangedFollowsEveryWriteAsAnnounced)
     EXPECT_TRUE(recorder.take().empty()) << "a signal for a failed write";
 }
 
+// What the user changes in the window reaches a watching client too, on its
+// own, without any call.
+TEST_F(AutomationServerTest, AWatchingClientLearnsOfTheUsersChanges)
+{
+    ASSERT_TRUE(startVexlo());
+    const QString watcher = QStringLiteral("watcher");
+    PropertyChangeRecorder recorder;
+    ASSERT_TRUE(recorder.listen(bus().connection(watcher), QString::fromLatin1(kService),
+                                QString::fromLatin1(kObjectPath)));
+    ASSERT_TRUE(roundTrip(watcher));
+    recorder.take();
+
+    // The length box has the focus in a window just shown; Alt+S checks
+    // "Allow symbol characters".
+    ASSERT_TRUE(desktop().typeText(mainWindow(), QStringLiteral("5")));
+    ASSERT_TRUE(desktop().pressKeys(mainWindow(), {QStringLiteral("alt+s")}));
+
+    bool lengthInvalidated = false;
+    bool symbolsSent = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(lengthInvalidated && symbolsSent) && clock.elapsed() < 10000) {
+        QThread::msleep(20);
+        for (const PropertyChangeRecorder::Change& change : recorder.take()) {
+            lengthInvalidated = lengthInvalidated || change.invalidated.contains(QStringLiteral("PassLength"));
+            symbolsSent = symbolsSent || change.values.value(QStringLiteral("SymbolChars")) == QVariant(true);
+        }
+    }
+    EXPECT_TRUE(lengthInvalidated) << "typing into the length box was not announced";
+    EXPECT_TRUE(symbolsSent) << "checking the symbol box was not announced";
+}
+
 // The window's controls are gone: what they held is invalidated, and no
 // read loads the window again for the signal (the program then ends with
 // its last client).
