@@ -47,7 +47,8 @@ class Dispatch;
 // member (their number, their D-Bus types, an unknown kind of Invoke) is
 // refused with org.freedesktop.DBus.Error.InvalidArgs; UnknownMethod is for
 // a member that no interface of the object has. The elements of Invoke's
-// args are late-bound arguments: their number and values are checked by the
+// args are late-bound arguments: each must be a boolean, a number or a
+// string (else InvalidArgs), and their number and values are checked by the
 // object, which fails with its own numbered errors (449, 450, 13, 6), as an
 // unknown dispatch id fails with 438. A D-Bus string cannot hold
 // the character 0: a result text holding one (a password drawn with
