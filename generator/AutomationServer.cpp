@@ -11,9 +11,12 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
+#include <QTimer>
 
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using automation::DispId;
 using automation::MemberInfo;
@@ -33,6 +36,7 @@ const QString kErrorUnknownInterface = QStringLiteral("org.freedesktop.DBus.Erro
 const QString kErrorUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 const QString kErrorReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
 const QString kErrorFailed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
 
 QString signatureOf(ParamType type)
 {
@@ -76,18 +80,22 @@ std::optional<Variant> fromDBus(const QVariant& value)
 
 // Whether a value a client sent may stand for a parameter of the type:
 // numbers for numbers (their range is checked by the conversion), a boolean
-// for a Boolean, a string for a String.
+// for a Boolean, a string for a String. Text may stand for a number or a
+// Boolean too: qdbus sends every value it is given as text, and the
+// conversion reads it as late binding does (13 for text that is no number,
+// 6 for one out of range).
 bool fits(const Variant& value, ParamType type)
 {
+    const bool isText = value.type() == VarType::String;
     switch (type) {
-    case ParamType::Boolean: return value.type() == VarType::Boolean;
-    case ParamType::String: return value.type() == VarType::String;
+    case ParamType::Boolean: return value.type() == VarType::Boolean || isText;
+    case ParamType::String: return isText;
     case ParamType::Integer:
     case ParamType::Long:
     case ParamType::Single:
     case ParamType::Double:
     case ParamType::Enum:
-    case ParamType::Color: return value.isNumeric() && value.type() != VarType::Boolean;
+    case ParamType::Color: return (value.isNumeric() && value.type() != VarType::Boolean) || isText;
     case ParamType::Variant: return true;
     default: return false;
     }
@@ -163,8 +171,28 @@ ParamType propertyType(const TypeInfo& info, const QString& name)
 
 QDBusMessage noSuchMethod(const QDBusMessage& call)
 {
-    return call.createErrorReply(kErrorUnknownMethod, QStringLiteral("No method %1.%2 with these arguments")
-                                                          .arg(call.interface(), call.member()));
+    return call.createErrorReply(kErrorUnknownMethod,
+                                 QStringLiteral("No method %1.%2").arg(call.interface(), call.member()));
+}
+
+// The member exists, but not with the arguments sent.
+QDBusMessage wrongArguments(const QDBusMessage& call, const QString& signature)
+{
+    return call.createErrorReply(kErrorInvalidArgs, QStringLiteral("%1.%2 takes (%3), not (%4)")
+                                                        .arg(call.interface(), call.member(), signature,
+                                                             call.signature()));
+}
+
+// The D-Bus signature of a member of a standard interface served here;
+// nothing for a member the interface lacks.
+std::optional<QString> expectedSignature(const QDBusMessage& call,
+                                        std::initializer_list<std::pair<const char*, const char*>> members)
+{
+    for (const auto& [name, signature] : members) {
+        if (call.member() == QLatin1String(name))
+            return QString::fromLatin1(signature);
+    }
+    return std::nullopt;
 }
 
 QDBusMessage wrongType(const QDBusMessage& call, const QString& what, ParamType type)
@@ -216,22 +244,26 @@ QVariantMap allProperties(automation::Dispatch& object)
     return all;
 }
 
-// org.freedesktop.DBus.Properties, for the properties of the object's own interface.
+// org.freedesktop.DBus.Properties, for the properties of the object's own
+// interface, which the empty interface name also stands for.
 QDBusMessage callProperties(automation::Dispatch& object, const QDBusMessage& call)
 {
+    const auto signature = expectedSignature(call, {{"Get", "ss"}, {"Set", "ssv"}, {"GetAll", "s"}});
+    if (!signature)
+        return noSuchMethod(call);
+    if (call.signature() != *signature)
+        return wrongArguments(call, *signature);
     const QString ownInterface = QLatin1String(AutomationServer::kInterfaceName);
     const QVariantList in = call.arguments();
-    if (in.isEmpty() || in.at(0).toString() != ownInterface)
+    const QString interface = in.at(0).toString();
+    if (!interface.isEmpty() && interface != ownInterface)
         return call.createErrorReply(kErrorUnknownInterface, QStringLiteral("Properties live on %1").arg(ownInterface));
     const QString member = call.member();
-    const QString signature = call.signature();
-    if (member == QLatin1String("Get") && signature == QLatin1String("ss"))
+    if (member == QLatin1String("Get"))
         return getProperty(object, call, in.at(1).toString());
-    if (member == QLatin1String("Set") && signature == QLatin1String("ssv"))
+    if (member == QLatin1String("Set"))
         return setProperty(object, call, in.at(1).toString(), in.at(2));
-    if (member == QLatin1String("GetAll") && signature == QLatin1String("s"))
-        return call.createReply(QVariant::fromValue(allProperties(object)));
-    return noSuchMethod(call);
+    return call.createReply(QVariant::fromValue(allProperties(object)));
 }
 
 QDBusMessage invokeById(automation::Dispatch& object, const QDBusMessage& call, DispId id, const QString& kindName,
@@ -262,14 +294,41 @@ QDBusMessage invokeById(automation::Dispatch& object, const QDBusMessage& call, 
 // Vexlo.Dispatch: members found by name and called by dispatch id.
 QDBusMessage callDispatch(automation::Dispatch& object, const QDBusMessage& call)
 {
+    const auto signature = expectedSignature(call, {{"GetIDsOfNames", "s"}, {"Invoke", "isav"}});
+    if (!signature)
+        return noSuchMethod(call);
+    if (call.signature() != *signature)
+        return wrongArguments(call, *signature);
     const QVariantList in = call.arguments();
-    const QString member = call.member();
-    const QString signature = call.signature();
-    if (member == QLatin1String("GetIDsOfNames") && signature == QLatin1String("s"))
+    if (call.member() == QLatin1String("GetIDsOfNames"))
         return call.createReply(QVariant::fromValue(static_cast<int>(object.idOfName(in.at(0).toString()))));
-    if (member == QLatin1String("Invoke") && signature == QLatin1String("isav"))
-        return invokeById(object, call, in.at(0).toInt(), in.at(1).toString(), qdbus_cast<QVariantList>(in.at(2)));
-    return noSuchMethod(call);
+    return invokeById(object, call, in.at(0).toInt(), in.at(1).toString(), qdbus_cast<QVariantList>(in.at(2)));
+}
+
+// The property that a successful call wrote: a Properties.Set, or a put
+// through Invoke. Empty for any other call.
+QString writtenProperty(const TypeInfo& info, const QDBusMessage& call)
+{
+    const QVariantList in = call.arguments();
+    const MemberInfo* put = nullptr;
+    if (call.interface() == kPropertiesInterface && call.member() == QLatin1String("Set") && in.size() == 3)
+        put = info.find(in.at(1).toString(), MemberKind::PropertyPut);
+    else if (call.interface() == QLatin1String(AutomationServer::kDispatchInterfaceName)
+             && call.member() == QLatin1String("Invoke") && in.size() == 3
+             && in.at(1).toString() == QLatin1String("put"))
+        put = info.find(in.at(0).toInt(), MemberKind::PropertyPut);
+    return put ? put->name : QString();
+}
+
+QString annotationValue(AutomationServer::ChangeSignal how)
+{
+    switch (how) {
+    case AutomationServer::ChangeSignal::Value: return QStringLiteral("true");
+    case AutomationServer::ChangeSignal::Invalidation: return QStringLiteral("invalidates");
+    case AutomationServer::ChangeSignal::Constant: return QStringLiteral("const");
+    case AutomationServer::ChangeSignal::None: break;
+    }
+    return QStringLiteral("false");
 }
 
 QString signatureOf(const MemberInfo& method)
@@ -363,8 +422,13 @@ bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusCon
         return false;
     // The description of the object touches nothing: it is answered at once,
     // also while a call waits for the user.
-    if (message.interface() == kIntrospectableInterface && message.member() == QLatin1String("Introspect")) {
-        m_connection.send(message.createReply(introspectionDocument()));
+    if (message.interface() == kIntrospectableInterface) {
+        if (message.member() != QLatin1String("Introspect"))
+            m_connection.send(noSuchMethod(message));
+        else if (!message.signature().isEmpty())
+            m_connection.send(wrongArguments(message, QString()));
+        else
+            m_connection.send(message.createReply(introspectionDocument()));
         return true;
     }
     addClient(message.service());
@@ -426,8 +490,96 @@ void AutomationServer::processQueue()
     m_running = true;
     const QDBusMessage reply = execute(message);
     m_running = false;
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        noteWrite(message);
+    // A client that waits for the reply has the changes the call made by then.
+    sendChangeSignal();
     m_connection.send(reply);
     scheduleProcessing();
+}
+
+void AutomationServer::setChangeSignal(const QString& property, ChangeSignal how)
+{
+    m_changeSignals.insert(property, how);
+}
+
+AutomationServer::ChangeSignal AutomationServer::changeSignalOf(const QString& property) const
+{
+    return m_changeSignals.value(property, ChangeSignal::None);
+}
+
+void AutomationServer::propertyChanged(const QString& property)
+{
+    m_changed.insert(property);
+    scheduleChangeSignal();
+}
+
+void AutomationServer::propertyChangedUnread(const QString& property)
+{
+    m_changedUnread.insert(property);
+    scheduleChangeSignal();
+}
+
+void AutomationServer::noteWrite(const QDBusMessage& call)
+{
+    const QString property = writtenProperty(m_object.typeInfo(), call);
+    if (!property.isEmpty())
+        m_changed.insert(property);
+}
+
+// A change made while a call runs goes out with the call's reply.
+void AutomationServer::scheduleChangeSignal()
+{
+    if (m_changeSignalScheduled || m_running)
+        return;
+    m_changeSignalScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_changeSignalScheduled = false;
+        if (!m_running)
+            sendChangeSignal();
+    });
+}
+
+// One PropertiesChanged for everything that changed since the last one.
+void AutomationServer::sendChangeSignal()
+{
+    const QSet<QString> changed = std::exchange(m_changed, {});
+    const QSet<QString> unread = std::exchange(m_changedUnread, {});
+    if (!m_registered)
+        return;
+    QStringList names = (changed | unread).values();
+    names.sort();
+    QVariantMap values;
+    QStringList invalidated;
+    for (const QString& name : names) {
+        const ChangeSignal how = changeSignalOf(name);
+        if (how == ChangeSignal::None || how == ChangeSignal::Constant)
+            continue;
+        const MemberInfo* get = m_object.typeInfo().find(name, MemberKind::PropertyGet);
+        const bool readable = how == ChangeSignal::Value && get && !get->mayAskUser && !unread.contains(name);
+        std::optional<QVariant> value;
+        if (readable) {
+            try {
+                std::vector<Variant> args;
+                value = toDBus(m_object.invoke(get->id, MemberKind::PropertyGet, args), get->result);
+            } catch (const std::exception&) {
+                // Sent as invalidated: a client reads it again and learns why.
+            }
+        }
+        if (!value) {
+            m_lastSent.remove(name);
+            invalidated << name;
+        } else if (!m_lastSent.contains(name) || m_lastSent.value(name) != *value) {
+            m_lastSent.insert(name, *value);
+            values.insert(name, *value);
+        }
+    }
+    if (values.isEmpty() && invalidated.isEmpty())
+        return;
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), kPropertiesInterface, kPropertiesChanged);
+    signal << QString::fromLatin1(kInterfaceName) << values << invalidated;
+    m_connection.send(signal);
 }
 
 // A refused call is answered with its D-Bus error; a failure of the object,
@@ -467,6 +619,8 @@ QString AutomationServer::introspectionDocument() const
                "<arg name=\"properties\" type=\"a{sv}\" direction=\"out\"/></method>\n"
                "    <method name=\"Set\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
                "<arg name=\"property_name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"in\"/></method>\n"
+               "    <signal name=\"PropertiesChanged\"><arg name=\"interface_name\" type=\"s\"/>"
+               "<arg name=\"changed_properties\" type=\"a{sv}\"/><arg name=\"invalidated_properties\" type=\"as\"/></signal>\n"
                "  </interface>\n")
            + introspect(QString::fromLatin1(kObjectPath)) + QStringLiteral("</node>\n");
 }
@@ -483,10 +637,13 @@ QString AutomationServer::introspect(const QString& /*path*/) const
     for (const QString& name : properties) {
         const bool readable = info.find(name, MemberKind::PropertyGet);
         const bool writable = info.find(name, MemberKind::PropertyPut);
-        xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"%3\"/>\n")
+        xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"%3\">\n"
+                              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"%4\"/>\n"
+                              "    </property>\n")
                    .arg(escaped(name), signatureOf(propertyType(info, name)),
                         readable && writable ? QStringLiteral("readwrite")
-                                             : readable ? QStringLiteral("read") : QStringLiteral("write"));
+                                             : readable ? QStringLiteral("read") : QStringLiteral("write"),
+                        annotationValue(changeSignalOf(name)));
     }
     for (const MemberInfo& member : info.members) {
         if (member.kind != MemberKind::Method)

@@ -3,8 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include <deque>
 
@@ -29,12 +31,26 @@ class Dispatch;
 //                        result travels as the empty string
 //   org.freedesktop.DBus.Properties
 //                        Get, Set and GetAll of Vexlo._Application's
-//                        properties; GetAll leaves out a property whose
-//                        read fails or may ask the user
+//                        properties (also under the empty interface name);
+//                        GetAll leaves out a property whose read fails or
+//                        may ask the user; PropertiesChanged as each
+//                        property's EmitsChangedSignal annotation says
+//                        (see ChangeSignal)
+//
+// A new value of a property may come as text, as qdbus sends every value
+// whatever the property's type: it is read as late binding reads text (a
+// number in the user's locale, "True" or "False"), so text that stands for
+// no such value fails like any bad value of the object.
 //
 // A failure becomes the D-Bus error Vexlo.Error.E<number> whose message is
-// the error's description; arguments of the wrong D-Bus type are refused
-// with org.freedesktop.DBus.Error.InvalidArgs. A D-Bus string cannot hold
+// the error's description. A call whose D-Bus arguments do not fit the
+// member (their number, their D-Bus types, an unknown kind of Invoke) is
+// refused with org.freedesktop.DBus.Error.InvalidArgs; UnknownMethod is for
+// a member that no interface of the object has. The elements of Invoke's
+// args are late-bound arguments: each must be a boolean, a number or a
+// string (else InvalidArgs), and their number and values are checked by the
+// object, which fails with its own numbered errors (449, 450, 13, 6), as an
+// unknown dispatch id fails with 438. A D-Bus string cannot hold
 // the character 0: a result text holding one (a password drawn with
 // non-printable characters may) fails the call with Vexlo.Error.E5. The
 // interface description that clients see is made from the object's
@@ -68,6 +84,28 @@ public:
 
     bool hasClients() const { return !m_clients.isEmpty(); }
 
+    // How clients learn that a property changed: the property's
+    // org.freedesktop.DBus.Property.EmitsChangedSignal annotation, and the
+    // PropertiesChanged signals sent for it.
+    enum class ChangeSignal {
+        None,         // "false": no signal; clients read it again when they need it
+        Value,        // "true": PropertiesChanged with the new value
+        Invalidation, // "invalidates": PropertiesChanged naming it, without a value
+        Constant,     // "const": it never changes
+    };
+    // A property not given here has ChangeSignal::None.
+    void setChangeSignal(const QString& property, ChangeSignal how);
+
+    // The property may have changed. The signal goes out right after the
+    // call being served (before its reply), or else on the next turn of the
+    // event loop; a Value property is read then, and only a value that
+    // differs from the one last sent is sent. A write through Properties.Set
+    // or Invoke is reported here by the server itself.
+    void propertyChanged(const QString& property);
+    // The same, for a property that must not be read now (its read would
+    // load the window again): it is sent as invalidated.
+    void propertyChangedUnread(const QString& property);
+
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;
     // The whole introspection document of the object, standard interfaces included.
@@ -84,6 +122,10 @@ private:
     QDBusMessage execute(const QDBusMessage& message);
     void addClient(const QString& uniqueName);
     void removeClient(const QString& uniqueName);
+    ChangeSignal changeSignalOf(const QString& property) const;
+    void noteWrite(const QDBusMessage& call);
+    void scheduleChangeSignal();
+    void sendChangeSignal();
 
     automation::Dispatch& m_object;
     QDBusConnection m_connection;
@@ -93,4 +135,9 @@ private:
     bool m_running = false;
     bool m_processingScheduled = false;
     bool m_registered = false;
+    QHash<QString, ChangeSignal> m_changeSignals;
+    QSet<QString> m_changed;
+    QSet<QString> m_changedUnread;
+    QVariantMap m_lastSent; // the value last sent of each Value property
+    bool m_changeSignalScheduled = false;
 };

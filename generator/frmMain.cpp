@@ -199,6 +199,7 @@ void frmMain::Load()
         destroyWindow();
         throw;
     }
+    emit loaded();
 }
 
 void frmMain::Form_Load()

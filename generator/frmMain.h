@@ -80,6 +80,8 @@ public:
 signals:
     // The Close button unloaded the window: the program ends at once.
     void endProgramRequested();
+    // The window was loaded and its load handling has run.
+    void loaded();
     // The window was unloaded (by any means).
     void unloaded();
 

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Application.h"
+#include "ApplicationPropertyWatch.h"
 #include "AutomationServer.h"
 #include "CommandLine.h"
 #include "frmMain.h"
@@ -121,6 +122,7 @@ int Main(int argc, char** argv)
 
     frmMain form;
     Application application(form);
+    ApplicationPropertyWatch propertyWatch(form);
     std::unique_ptr<AutomationServer> server;
 
     // A desktop session that ends, a kill or Ctrl+C: the open dialogs close
@@ -154,6 +156,12 @@ int Main(int argc, char** argv)
     // offered to other programs.
     AfterFirstPaint serveWhenShown(&form.window(), [&] {
         server = std::make_unique<AutomationServer>(application, QDBusConnection::sessionBus());
+        for (const auto& [property, how] : ApplicationPropertyWatch::changeSignals())
+            server->setChangeSignal(property, how);
+        QObject::connect(&propertyWatch, &ApplicationPropertyWatch::changed, server.get(),
+                         &AutomationServer::propertyChanged);
+        QObject::connect(&propertyWatch, &ApplicationPropertyWatch::changedUnread, server.get(),
+                         &AutomationServer::propertyChangedUnread);
         // With the last client gone, nobody can show a hidden window again:
         // it is shown, so the user can close it; an unloaded one ends the
         // program.

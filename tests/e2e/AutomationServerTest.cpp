@@ -2,6 +2,7 @@
 // and the order in which it serves calls.
 #include "GVariantText.h"
 #include "ProcessTable.h"
+#include "PropertyChangeRecorder.h"
 #include "VexloProcessTest.h"
 
 #include <QDBusConnection>
@@ -104,12 +105,40 @@ TEST_F(AutomationServerTest, BadCallsGetClearErrorsAndServingGoesOn)
          "org.freedesktop.DBus.Error.UnknownProperty"},
         {"read-only property", false, set, {kMainInterface, QStringLiteral("ProcID"), QStringLiteral("<42>")},
          "org.freedesktop.DBus.Error.PropertyReadOnly"},
-        {"text for a number", false, set, {kMainInterface, QStringLiteral("PassLength"), QStringLiteral("<'abc'>")},
+        {"a list for a number", false, set, {kMainInterface, QStringLiteral("PassLength"), QStringLiteral("<[1]>")},
          "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"text that is no number", false, set,
+         {kMainInterface, QStringLiteral("PassLength"), QStringLiteral("<'abc'>")}, "Vexlo.Error.E13"},
+        {"text for a Boolean that is none", false, set,
+         {kMainInterface, QStringLiteral("SymbolChars"), QStringLiteral("<'maybe'>")}, "Vexlo.Error.E13"},
+        {"text for a number out of range", false, set,
+         {kMainInterface, QStringLiteral("PassLength"), QStringLiteral("<'99999'>")}, "Vexlo.Error.E6"},
+        {"a number for a text", false, set, {kMainInterface, QStringLiteral("MemoryName"), QStringLiteral("<5>")},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"unknown interface of a property", false, get, {QStringLiteral("Vexlo.Other"), QStringLiteral("Seed")},
+         "org.freedesktop.DBus.Error.UnknownInterface"},
+        {"property read without its name", true, get, {QStringLiteral("string:Vexlo._Application")},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"unknown member of the properties", true, kProperties + QStringLiteral(".Frobnicate"), {},
+         "org.freedesktop.DBus.Error.UnknownMethod"},
         {"number for a text", true, QStringLiteral("Vexlo._Application.Save"), {QStringLiteral("int32:5")},
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {"argument too many", true, QStringLiteral("Vexlo._Application.Generate"), {QStringLiteral("string:x")},
          "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"dispatch call without its kind and arguments", true, invoke, {QStringLiteral("int32:1745027076")},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"dispatch call with a text for its id", true, invoke,
+         {QStringLiteral("string:PassLength"), QStringLiteral("string:get")},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"dispatch argument that is a list", false, invoke,
+         {QStringLiteral("0x68030004"), QStringLiteral("'put'"), QStringLiteral("[<[1]>]")},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"name lookup with a number", true, QStringLiteral("Vexlo.Dispatch.GetIDsOfNames"), {QStringLiteral("int32:5")},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"unknown member of the dispatch interface", true, QStringLiteral("Vexlo.Dispatch.Frobnicate"), {},
+         "org.freedesktop.DBus.Error.UnknownMethod"},
+        {"description asked with an argument", true, QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect"),
+         {QStringLiteral("string:x")}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {"unknown kind of call", false, invoke,
          {QStringLiteral("0x68030004"), QStringLiteral("'call'"), QStringLiteral("[]")},
          "org.freedesktop.DBus.Error.InvalidArgs"},
@@ -130,6 +159,158 @@ TEST_F(AutomationServerTest, BadCallsGetClearErrorsAndServingGoesOn)
         EXPECT_EQ(readValue(read), QStringLiteral("10")) << read;
     }
     EXPECT_EQ(bus().ownerPid(QString::fromLatin1(kService)), vexloPid());
+}
+
+// The empty interface name stands for the object's own interface.
+TEST_F(AutomationServerTest, PropertiesAnswerUnderTheEmptyInterfaceName)
+{
+    ASSERT_TRUE(startVexlo());
+    const QString set = kProperties + QStringLiteral(".Set");
+    ASSERT_TRUE(client().call(set, {QStringLiteral("''"), QStringLiteral("PassLength"), QStringLiteral("<int16 17>")}).ok);
+    const BusReply read = client().call(kProperties + QStringLiteral(".Get"), {QStringLiteral("''"), QStringLiteral("PassLength")});
+    EXPECT_EQ(readValue(read), QStringLiteral("17")) << read;
+    // The reader of gdbus's text reads no dictionaries: the text is looked at.
+    const BusReply all = client().call(kProperties + QStringLiteral(".GetAll"), {QStringLiteral("''")});
+    EXPECT_TRUE(all.output.contains(QStringLiteral("'PassLength': <int16 17>"))) << all;
+}
+
+// A client that watches the object learns of every write as the object's
+// description announces it: with the new value, by the property's name
+// alone, or not at all.
+TEST_F(AutomationServerTest, PropertiesChangedFollowsEveryWriteAsAnnounced)
+{
+    ASSERT_TRUE(startVexlo());
+    const QString watcher = QStringLiteral("watcher");
+    PropertyChangeRecorder recorder;
+    ASSERT_TRUE(recorder.listen(bus().connection(watcher), QString::fromLatin1(kService),
+                                QString::fromLatin1(kObjectPath)));
+    {
+        // The watcher holds the object, so that a hidden window stays hidden.
+        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                                           QString::fromLatin1(kObjectPath), kProperties,
+                                                           QStringLiteral("Get"));
+        call << kMainInterface << QStringLiteral("AllowUI");
+        const QDBusMessage reply = bus().connection(watcher).call(call);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    ASSERT_TRUE(roundTrip(watcher));
+    EXPECT_TRUE(recorder.take().empty()) << "a signal without a change";
+
+    const QString set = kProperties + QStringLiteral(".Set");
+    const auto setting = [](const char* property, const char* value) {
+        return QStringList{kMainInterface, QString::fromLatin1(property), QString::fromLatin1(value)};
+    };
+    struct Row {
+        const char* what;
+        QString method;
+        QStringList arguments;
+        QVariantMap values;
+        QStringList invalidated;
+    };
+    const Row rows[] = {
+        {"a text", set, setting("MemoryName", "<'Mail client'>"),
+         {{QStringLiteral("MemoryName"), QStringLiteral("Mail client")}}, {}},
+        {"a Boolean", set, setting("SymbolChars", "<true>"), {{QStringLiteral("SymbolChars"), true}}, {}},
+        {"the same value again", set, setting("SymbolChars", "<true>"), {}, {}},
+        {"a Boolean as text", set, setting("NonPrintableChars", "<'True'>"),
+         {{QStringLiteral("NonPrintableChars"), true}}, {}},
+        {"a length, whose box may hold no number", set, setting("PassLength", "<int16 12>"), {},
+         {QStringLiteral("PassLength")}},
+        {"a seed, whose read may ask the user", set, setting("Seed", "<int16 7>"), {}, {QStringLiteral("Seed")}},
+        {"a constant", set, setting("AllowUI", "<false>"), {}, {}},
+        {"a write by dispatch id", QStringLiteral("Vexlo.Dispatch.Invoke"),
+         {QStringLiteral("0x68030005"), QStringLiteral("'put'"), QStringLiteral("[<'Other'>]")},
+         {{QStringLiteral("MemoryName"), QStringLiteral("Other")}}, {}},
+        {"hiding the window", set, setting("Visible", "<false>"), {{QStringLiteral("Visible"), false}}, {}},
+        {"a method that shows it", QStringLiteral("Vexlo._Application.Show"), {},
+         {{QStringLiteral("Visible"), true}}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const BusReply reply = client().call(row.method, row.arguments);
+        ASSERT_TRUE(reply.ok) << reply;
+        ASSERT_TRUE(roundTrip(watcher));
+        const std::vector<PropertyChangeRecorder::Change> changes = recorder.take();
+        if (row.values.isEmpty() && row.invalidated.isEmpty()) {
+            EXPECT_TRUE(changes.empty()) << "a signal for no change";
+            continue;
+        }
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].interface, kMainInterface);
+        EXPECT_EQ(changes[0].values, row.values);
+        EXPECT_EQ(changes[0].invalidated, row.invalidated);
+    }
+
+    // A write that fails changes nothing and announces nothing.
+    const BusReply refused = client().call(set, setting("PassLength", "<int16 -32768>"));
+    EXPECT_EQ(refused.errorName, QStringLiteral("Vexlo.Error.E6")) << refused;
+    ASSERT_TRUE(roundTrip(watcher));
+    EXPECT_TRUE(recorder.take().empty()) << "a signal for a failed write";
+}
+
+// What the user changes in the window reaches a watching client too, on its
+// own, without any call.
+TEST_F(AutomationServerTest, AWatchingClientLearnsOfTheUsersChanges)
+{
+    ASSERT_TRUE(startVexlo());
+    const QString watcher = QStringLiteral("watcher");
+    PropertyChangeRecorder recorder;
+    ASSERT_TRUE(recorder.listen(bus().connection(watcher), QString::fromLatin1(kService),
+                                QString::fromLatin1(kObjectPath)));
+    ASSERT_TRUE(roundTrip(watcher));
+    recorder.take();
+
+    // The length box has the focus in a window just shown; Alt+S checks
+    // "Allow symbol characters".
+    ASSERT_TRUE(desktop().typeText(mainWindow(), QStringLiteral("5")));
+    ASSERT_TRUE(desktop().pressKeys(mainWindow(), {QStringLiteral("alt+s")}));
+
+    bool lengthInvalidated = false;
+    bool symbolsSent = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(lengthInvalidated && symbolsSent) && clock.elapsed() < 10000) {
+        QThread::msleep(20);
+        for (const PropertyChangeRecorder::Change& change : recorder.take()) {
+            lengthInvalidated = lengthInvalidated || change.invalidated.contains(QStringLiteral("PassLength"));
+            symbolsSent = symbolsSent || change.values.value(QStringLiteral("SymbolChars")) == QVariant(true);
+        }
+    }
+    EXPECT_TRUE(lengthInvalidated) << "typing into the length box was not announced";
+    EXPECT_TRUE(symbolsSent) << "checking the symbol box was not announced";
+}
+
+// The window's controls are gone: what they held is invalidated, and no
+// read loads the window again for the signal (the program then ends with
+// its last client).
+TEST_F(AutomationServerTest, AnUnloadedWindowInvalidatesThePropertiesItHeld)
+{
+    ASSERT_TRUE(startVexlo());
+    PropertyChangeRecorder recorder;
+    ASSERT_TRUE(recorder.listen(bus().connection(kHolder), QString::fromLatin1(kService),
+                                QString::fromLatin1(kObjectPath)));
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                                           QString::fromLatin1(kObjectPath), kProperties,
+                                                           QStringLiteral("Get"));
+        call << kMainInterface << QStringLiteral("AllowUI");
+        const QDBusMessage reply = bus().connection(kHolder).call(call);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    ASSERT_TRUE(roundTrip(kHolder));
+    recorder.take();
+
+    ASSERT_TRUE(client().call(QStringLiteral("Vexlo._Application.Terminate")).ok);
+    ASSERT_TRUE(roundTrip(kHolder));
+    const std::vector<PropertyChangeRecorder::Change> changes = recorder.take();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].values.isEmpty());
+    EXPECT_EQ(changes[0].invalidated,
+              (QStringList{QStringLiteral("NonPrintableChars"), QStringLiteral("PassLength"), QStringLiteral("Seed"),
+                           QStringLiteral("SymbolChars"), QStringLiteral("Visible")}));
+
+    bus().disconnect(kHolder);
+    EXPECT_TRUE(e2e::waitForExit(vexloPid(), 10000)) << "the window was loaded again";
 }
 
 TEST_F(AutomationServerTest, CallsAreServedOneAtATime)
