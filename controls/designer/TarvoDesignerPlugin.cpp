@@ -28,14 +28,26 @@ QIcon toolboxIcon(int resourceId)
 }
 
 // A control placed new on a form: initialised as a host initialises it, so
-// its properties start at the values of a new instance.
+// its properties start at the values of a new instance. Designer is the
+// form's host, and its canvas shows each edit at once: the control is
+// repainted after every property write it reports. The controls themselves
+// repaint only where their own rules say so (a host's colour write shows at
+// the next paint), which a form at run time keeps.
 template <typename Control>
 QWidget* createNewControl(QWidget* parent)
 {
     auto* control = new Control(parent);
     control->initNew();
+    QObject::connect(control, &ui::UserControl::propertyChanged, control, [control] { control->update(); });
     return control;
 }
+
+// A glowing label pulses only with an interval, and a new instance has
+// none. Placed from the toolbox, it takes the interval the program's own
+// window gives its glowing label, so that the canvas shows the pulse as
+// the form will at run time; setting Interval to 0 stops it in both.
+const QString kGlowingInterval =
+    QStringLiteral("  <property name=\"Interval\"><number>50</number></property>\n");
 
 } // namespace
 
@@ -72,11 +84,13 @@ QString TarvoControlPlugin::domXml() const
     return QStringLiteral("<ui language=\"c++\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"geometry\"><rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect></property>\n"
+                          "%5"
                           " </widget>\n"
                           "</ui>\n")
         .arg(m_description.className, m_description.objectName)
         .arg(m_description.defaultSize.width())
-        .arg(m_description.defaultSize.height());
+        .arg(m_description.defaultSize.height())
+        .arg(m_description.placedProperties);
 }
 
 TarvoDesignerPlugins::TarvoDesignerPlugins(QObject* parent) : QObject(parent)
@@ -95,7 +109,7 @@ TarvoDesignerPlugins::TarvoDesignerPlugins(QObject* parent) : QObject(parent)
                                          QStringLiteral("A caption whose text colour steps along a cycle while its "
                                                         "Interval is set."),
                                          tarvo::kXGlowLabelToolboxBitmap, QSize(65, 33),
-                                         &createNewControl<tarvo::XGlowLabel>},
+                                         &createNewControl<tarvo::XGlowLabel>, kGlowingInterval},
                                         this);
 }
 

@@ -24,6 +24,9 @@ public:
         int toolboxBitmap;
         QSize defaultSize;
         Factory factory;
+        // Properties a control placed from the toolbox starts with, as
+        // <property> elements of a .ui file; empty for none.
+        QString placedProperties = {};
     };
 
     TarvoControlPlugin(Description description, QObject* parent);

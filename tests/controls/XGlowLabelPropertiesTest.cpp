@@ -175,9 +175,10 @@ TEST_F(GlowingLabelTest, QObjectPropertiesReachTheSameValues)
 {
     XGlowLabel* label = newLabel();
     EXPECT_TRUE(label->setProperty("Alignment", 2));
-    EXPECT_TRUE(label->setProperty("BackColor", 0x00ABCDEFu));
+    EXPECT_TRUE(label->setProperty("BackColor", QColor(0xEF, 0xCD, 0xAB)));
     EXPECT_EQ(label->Alignment(), 2);
-    EXPECT_EQ(label->property("BackColor").toUInt(), 0x00ABCDEFu);
+    EXPECT_EQ(label->BackColor(), 0x00ABCDEFu);
+    EXPECT_EQ(label->property("BackColor").value<QColor>(), QColor(0xEF, 0xCD, 0xAB));
     EXPECT_EQ(errorNumberOf([&] { label->setProperty("Alignment", 3); }), InvalidPropertyValue);
     EXPECT_EQ(label->property("Alignment").toInt(), 2);
 }
