@@ -183,6 +183,25 @@ TEST_F(GlowingLabelTest, QObjectPropertiesReachTheSameValues)
     EXPECT_EQ(label->property("Alignment").toInt(), 2);
 }
 
+TEST_F(GlowingLabelTest, QtFaceShowsColoursAsDrawnAndStoresAQColorAsAFixedColour)
+{
+    XGlowLabel* label = newLabel();
+    EXPECT_EQ(label->property("BackColor").value<QColor>(), systemColor(0x8000000F));
+    EXPECT_EQ(label->property("ForeColor").value<QColor>(), systemColor(0x80000012));
+
+    EXPECT_TRUE(label->setProperty("ForeColor", QColor(0x11, 0x22, 0x33)));
+    EXPECT_EQ(label->ForeColor(), 0x00332211u);
+    EXPECT_EQ(notifications, QStringList{QStringLiteral("ForeColor")});
+    EXPECT_EQ(errorNumberOf([&] { label->setProperty("ForeColor", QColor()); }), InvalidPropertyValue);
+    EXPECT_EQ(label->ForeColor(), 0x00332211u);
+    EXPECT_EQ(notifications.size(), 1);
+
+    const QMetaObject* meta = label->metaObject();
+    EXPECT_TRUE(meta->property(meta->indexOfProperty("ForeColor")).reset(label));
+    EXPECT_EQ(label->ForeColor(), 0x80000012u);
+    EXPECT_EQ(label->property("Appearance").value<XGlowLabel::LabelAppearance>(), XGlowLabel::ThreeD);
+}
+
 struct RejectedWrite {
     const char* property;
     Variant value;
