@@ -4,10 +4,13 @@
 
 #include "ui/OleColor.h"
 
+#include "ui_TarvoControls.h"
+
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <QBuffer>
+#include <QFile>
 #include <QColor>
 #include <QFileInfo>
 #include <QMetaEnum>
@@ -311,4 +314,43 @@ TEST(TarvoDesignerPlugin, GlowingLabelPlacedFromTheToolboxPulsesOnTheCanvas)
     EXPECT_EQ(placed->Interval(), 50);
     const std::uint32_t designColor = placed->ForeColor();
     EXPECT_TRUE(QTest::qWaitFor([&] { return placed->ForeColor() != designColor; }));
+}
+
+// ---- Forms ----
+
+// The values that forms/TarvoControls.ui gives, as late binding sees them.
+void expectTheFormsValues(QWidget& form)
+{
+    const auto* shaped = form.findChild<tarvo::XShpLabel*>(QStringLiteral("slbLabel"));
+    const auto* glowing = form.findChild<tarvo::XGlowLabel*>(QStringLiteral("glbLabel"));
+    ASSERT_TRUE(shaped && glowing);
+    EXPECT_EQ(shaped->ForeColor(), 0x000000FFu);
+    EXPECT_EQ(shaped->BorderStyle(), 2);
+    EXPECT_EQ(shaped->FillStyle(), 6);
+    EXPECT_EQ(shaped->Caption(), QStringLiteral("3"));
+    EXPECT_EQ(shaped->FillColor(), 0x80000002u); // not in the form: a new instance's system colour
+    EXPECT_EQ(glowing->BackColor(), 0x00FF0000u);
+    EXPECT_EQ(glowing->Alignment(), 2);
+    EXPECT_EQ(glowing->Caption(), QStringLiteral("Glow"));
+    EXPECT_EQ(glowing->Interval(), 50);
+}
+
+TEST(TarvoDesignerForms, FormCompiledByUicGivesTheSavedValues)
+{
+    QWidget form;
+    Ui::TarvoControls controls;
+    controls.setupUi(&form);
+    expectTheFormsValues(form);
+}
+
+TEST(TarvoDesignerForms, FormLoadedThroughThePluginGivesTheSavedValues)
+{
+    QUiLoader loader;
+    loader.clearPluginPaths();
+    loader.addPluginPath(QFileInfo(QStringLiteral(TARVO_DESIGNER_PLUGIN)).absolutePath());
+    QFile file(QStringLiteral(TARVO_FORM_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::unique_ptr<QWidget> form(loader.load(&file));
+    ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
+    expectTheFormsValues(*form);
 }
