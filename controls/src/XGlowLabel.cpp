@@ -1,6 +1,7 @@
 #include "tarvo/XGlowLabel.h"
 
 #include "ColorProperty.h"
+#include "QtPropertyWrite.h"
 #include "XGlowLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
 
@@ -187,6 +188,11 @@ void XGlowLabel::resetBackColor() { setBackColor(kDefaultBackColor); }
 QColor XGlowLabel::shownForeColor() const { return shownColor(ForeColor(), d->lblCaption->palette()); }
 void XGlowLabel::setForeColor(const QColor& New_ForeColor) { setForeColor(fixedColor(New_ForeColor)); }
 void XGlowLabel::resetForeColor() { setForeColor(kDefaultForeColor); }
+
+bool XGlowLabel::trySetInterval(int New_Interval)
+{
+    return writeOrWarn(*this, "Interval", [&] { setInterval(New_Interval); });
+}
 
 XGlowLabel::LabelBackStyle XGlowLabel::backStyleChoice() const { return LabelBackStyle(BackStyle()); }
 XGlowLabel::LabelBorderStyle XGlowLabel::borderStyleChoice() const { return LabelBorderStyle(BorderStyle()); }

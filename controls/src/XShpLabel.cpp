@@ -2,6 +2,7 @@
 #include "tarvo/XShpLabel.h"
 
 #include "ColorProperty.h"
+#include "QtPropertyWrite.h"
 #include "XShpLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
 
@@ -270,6 +271,17 @@ void XShpLabel::setDisabledForeColor(const QColor& New_DisabledForeColor)
     setDisabledForeColor(fixedColor(New_DisabledForeColor));
 }
 void XShpLabel::resetDisabledForeColor() { setDisabledForeColor(kDefaultDisabledForeColor); }
+
+bool XShpLabel::trySetBorderWidth(int New_BorderWidth)
+{
+    return writeOrWarn(*this, "BorderWidth", [&] { setBorderWidth(checkedInteger(New_BorderWidth)); });
+}
+
+bool XShpLabel::trySetDisabledBorderWidth(int New_DisabledBorderWidth)
+{
+    return writeOrWarn(*this, "DisabledBorderWidth",
+                       [&] { setDisabledBorderWidth(checkedInteger(New_DisabledBorderWidth)); });
+}
 
 XShpLabel::ShapeBorderStyle XShpLabel::borderStyleChoice() const { return ShapeBorderStyle(BorderStyle()); }
 XShpLabel::ShapeFillStyle XShpLabel::fillStyleChoice() const { return ShapeFillStyle(FillStyle()); }

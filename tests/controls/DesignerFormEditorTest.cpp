@@ -155,7 +155,9 @@ TEST_F(DesignerFormEditorTest, SheetEditsColoursAsColoursAndStylesAsChoicesAndHi
                                   {"BorderStyle", kDesignerChoiceType},
                                   {"FillStyle", kDesignerChoiceType},
                                   {"DisabledBorderStyle", kDesignerChoiceType},
-                                  {"DisabledFillStyle", kDesignerChoiceType}});
+                                  {"DisabledFillStyle", kDesignerChoiceType},
+                                  {"BorderWidth", "int"},
+                                  {"DisabledBorderWidth", "int"}});
     expectSheet(sheetOf(glowing), {{"enabled", "bool"},
                                    {"Enabled", ""},
                                    {"BackColor", "QColor"},
@@ -212,4 +214,20 @@ TEST_F(DesignerFormEditorTest, EditsAreSavedAsColoursAndChoicesAndReopenWithTheA
     EXPECT_EQ(shapedAgain->FillColor(), 0x80000002u); // still the system colour
     EXPECT_EQ(glowingAgain->Alignment(), 2);
     EXPECT_EQ(glowingAgain->BackColor(), 0x00FF0000u);
+}
+
+// Designer's number editors go beyond what the controls take; a refused value
+// must leave Designer running with the value as it was.
+TEST_F(DesignerFormEditorTest, ValueTheControlRefusesKeepsTheOldOneAndDesignerGoesOn)
+{
+    QDesignerFormWindowCursorInterface* cursor = form->cursor();
+    cursor->setWidgetProperty(glowing, QStringLiteral("Interval"), 70000);
+    cursor->setWidgetProperty(shaped, QStringLiteral("BorderWidth"), 40000);
+    EXPECT_EQ(glowing->Interval(), 0);
+    EXPECT_EQ(shaped->BorderWidth(), 1);
+
+    cursor->setWidgetProperty(glowing, QStringLiteral("Interval"), 100);
+    cursor->setWidgetProperty(shaped, QStringLiteral("BorderWidth"), 3);
+    EXPECT_EQ(glowing->Interval(), 100);
+    EXPECT_EQ(shaped->BorderWidth(), 3);
 }

@@ -202,6 +202,19 @@ TEST_F(GlowingLabelTest, QtFaceShowsColoursAsDrawnAndStoresAQColorAsAFixedColour
     EXPECT_EQ(label->property("Appearance").value<XGlowLabel::LabelAppearance>(), XGlowLabel::ThreeD);
 }
 
+TEST_F(GlowingLabelTest, QtWriteOfARefusedIntervalWarnsAndKeepsTheInterval)
+{
+    XGlowLabel* label = newLabel();
+    label->setInterval(50);
+    notifications.clear();
+    EXPECT_TRUE(label->setProperty("Interval", 70000)); // Qt's write ran ...
+    EXPECT_EQ(label->Interval(), 50);                   // ... and the timer refused it
+    EXPECT_FALSE(label->trySetInterval(-1));
+    EXPECT_TRUE(notifications.isEmpty());
+    EXPECT_TRUE(label->trySetInterval(100));
+    EXPECT_EQ(label->Interval(), 100);
+}
+
 struct RejectedWrite {
     const char* property;
     Variant value;

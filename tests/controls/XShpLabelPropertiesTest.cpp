@@ -149,6 +149,18 @@ TEST_F(ShapedLabelTest, QtFaceNamesTheStylesAndKeepsUnnamedValues)
     EXPECT_EQ(label->property("DisabledFillStyle").toInt(), 9);
 }
 
+TEST_F(ShapedLabelTest, QtWriteOfAWidthBeyondSixteenBitsWarnsAndKeepsTheWidth)
+{
+    XShpLabel* label = newLabel();
+    EXPECT_TRUE(label->setProperty("BorderWidth", 40000));
+    EXPECT_FALSE(label->trySetDisabledBorderWidth(-40000));
+    EXPECT_EQ(label->BorderWidth(), 1);
+    EXPECT_EQ(label->DisabledBorderWidth(), 1);
+    EXPECT_TRUE(notifications.isEmpty());
+    EXPECT_TRUE(label->setProperty("BorderWidth", 3));
+    EXPECT_EQ(label->BorderWidth(), 3);
+}
+
 // ---- Late binding ----
 
 TEST_F(ShapedLabelTest, EnabledWrittenByDispatchIdAsTheMainWindowDoes)

@@ -60,7 +60,7 @@ class TARVO_EXPORT XGlowLabel : public ui::UserControl {
     Q_PROPERTY(LabelAlignment Alignment READ alignmentChoice WRITE setAlignment)
     Q_PROPERTY(LabelAppearance Appearance READ appearanceChoice WRITE setAppearance)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(int Interval READ Interval WRITE setInterval)
+    Q_PROPERTY(int Interval READ Interval WRITE trySetInterval)
 
 public:
     // The caption's settings by name; any other value fails with 380.
@@ -121,6 +121,10 @@ public:
     QColor shownForeColor() const;
     void setForeColor(const QColor& New_ForeColor);
     void resetForeColor();
+    // Interval as Designer edits it: a value the timer refuses is reported
+    // as a warning instead of an error, since Qt's property system has none,
+    // and the interval stays as it was. Returns whether it was taken.
+    bool trySetInterval(int New_Interval);
     // The settings as choices.
     LabelBackStyle backStyleChoice() const;
     LabelBorderStyle borderStyleChoice() const;

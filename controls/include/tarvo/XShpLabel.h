@@ -45,14 +45,14 @@ class TARVO_EXPORT XShpLabel : public ui::UserControl {
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty DESIGNABLE false)
     Q_PROPERTY(ShapeBorderStyle BorderStyle READ borderStyleChoice WRITE setBorderStyle)
     Q_PROPERTY(QColor BorderColor READ shownBorderColor WRITE setBorderColor RESET resetBorderColor)
-    Q_PROPERTY(qint16 BorderWidth READ BorderWidth WRITE setBorderWidth)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE trySetBorderWidth)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QColor FillColor READ shownFillColor WRITE setFillColor RESET resetFillColor)
     Q_PROPERTY(ShapeFillStyle FillStyle READ fillStyleChoice WRITE setFillStyle)
     Q_PROPERTY(QColor DisabledBorderColor READ shownDisabledBorderColor WRITE setDisabledBorderColor
                    RESET resetDisabledBorderColor)
     Q_PROPERTY(ShapeBorderStyle DisabledBorderStyle READ disabledBorderStyleChoice WRITE setDisabledBorderStyle)
-    Q_PROPERTY(qint16 DisabledBorderWidth READ DisabledBorderWidth WRITE setDisabledBorderWidth)
+    Q_PROPERTY(int DisabledBorderWidth READ DisabledBorderWidth WRITE trySetDisabledBorderWidth)
     Q_PROPERTY(QColor DisabledFillColor READ shownDisabledFillColor WRITE setDisabledFillColor
                    RESET resetDisabledFillColor)
     Q_PROPERTY(ShapeFillStyle DisabledFillStyle READ disabledFillStyleChoice WRITE setDisabledFillStyle)
@@ -154,6 +154,12 @@ public:
     QColor shownDisabledForeColor() const;
     void setDisabledForeColor(const QColor& New_DisabledForeColor);
     void resetDisabledForeColor();
+    // The widths as Qt's int, which Designer edits: a value beyond 16 bits
+    // is refused with a warning instead of an error, since Qt's property
+    // system has none, and the width stays as it was. Returns whether the
+    // value was taken.
+    bool trySetBorderWidth(int New_BorderWidth);
+    bool trySetDisabledBorderWidth(int New_DisabledBorderWidth);
     // The styles as choices.
     ShapeBorderStyle borderStyleChoice() const;
     ShapeFillStyle fillStyleChoice() const;
