@@ -6,7 +6,9 @@
 
 #include "system/LibraryResources.h"
 
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QShowEvent>
 
 namespace {
 
@@ -27,18 +29,29 @@ QIcon toolboxIcon(int resourceId)
     return QIcon(pixmap);
 }
 
+// Designer is the form's host, and its canvas shows each edit at once, as
+// the form will look at run time: after every property write the control
+// reports, it is laid out as a form being shown lays it out (a new caption
+// centred), and repainted. The controls themselves do either only where
+// their own rules say so (a host's colour write shows at the next paint),
+// which a form at run time keeps.
+void showEachEdit(ui::UserControl* control)
+{
+    QObject::connect(control, &ui::UserControl::propertyChanged, control, [control] {
+        QShowEvent shown;
+        QCoreApplication::sendEvent(control, &shown);
+        control->update();
+    });
+}
+
 // A control placed new on a form: initialised as a host initialises it, so
-// its properties start at the values of a new instance. Designer is the
-// form's host, and its canvas shows each edit at once: the control is
-// repainted after every property write it reports. The controls themselves
-// repaint only where their own rules say so (a host's colour write shows at
-// the next paint), which a form at run time keeps.
+// its properties start at the values of a new instance.
 template <typename Control>
 QWidget* createNewControl(QWidget* parent)
 {
     auto* control = new Control(parent);
     control->initNew();
-    QObject::connect(control, &ui::UserControl::propertyChanged, control, [control] { control->update(); });
+    showEachEdit(control);
     return control;
 }
 

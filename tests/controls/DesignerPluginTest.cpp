@@ -3,6 +3,7 @@
 #include "tarvo/XShpLabel.h"
 
 #include "ui/OleColor.h"
+#include "ui/Twips.h"
 
 #include "ui_TarvoControls.h"
 
@@ -286,6 +287,10 @@ TEST_F(DesignerCanvasTest, AnEditedCaptionShowsAtOnce)
     // What the window shows now, from its backing store, not painted anew.
     const QImage after = form.screen()->grabWindow(form.winId(), 0, 0, 80, 40).toImage();
     EXPECT_NE(after.convertToFormat(before.format()), before);
+    // Centred, as the form will show it at run time.
+    const QRectF caption = shaped->captionGeometry();
+    EXPECT_NEAR(caption.center().x(), ui::pixelsToTwipsX(80) / 2, 1);
+    EXPECT_NEAR(caption.center().y(), ui::pixelsToTwipsY(40) / 2, 1);
 }
 
 // ---- The glow ----
