@@ -231,3 +231,17 @@ TEST_F(DesignerFormEditorTest, ValueTheControlRefusesKeepsTheOldOneAndDesignerGo
     EXPECT_EQ(glowing->Interval(), 100);
     EXPECT_EQ(shaped->BorderWidth(), 3);
 }
+
+// Designer's reset of an edited colour gives back the system colour itself,
+// which then is no longer saved.
+TEST_F(DesignerFormEditorTest, ResetColourIsTheSystemColourAgainAndIsNotSaved)
+{
+    QDesignerFormWindowCursorInterface* cursor = form->cursor();
+    cursor->setWidgetProperty(shaped, QStringLiteral("FillColor"), QColor(0, 128, 0));
+    EXPECT_EQ(shaped->FillColor(), 0x00008000u);
+
+    cursor->resetWidgetProperty(shaped, QStringLiteral("FillColor"));
+
+    EXPECT_EQ(shaped->FillColor(), 0x80000002u);
+    EXPECT_FALSE(form->contents().contains(QStringLiteral("\"FillColor\""))) << form->contents().toStdString();
+}
