@@ -5,17 +5,19 @@
 #include "tarvo/XGlowLabel.h"
 #include "tarvo/XShpLabel.h"
 
+#include "ControlTestSupport.h"
+
+#include <QtDesigner/QDesignerActionEditorInterface>
 #include <QtDesigner/QDesignerComponents>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
-#include <QtDesigner/QDesignerActionEditorInterface>
 #include <QtDesigner/QDesignerIntegration>
 #include <QtDesigner/QDesignerObjectInspectorInterface>
 #include <QtDesigner/QDesignerPropertyEditorInterface>
-#include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
 #include <QtDesigner/QExtensionManager>
 
@@ -26,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+
+using tarvo::testing::PaintCounter;
 
 namespace {
 
@@ -65,26 +69,6 @@ QDesignerFormEditorInterface* designer()
     }();
     return core;
 }
-
-// Counts the paints of a widget and of the widgets inside it.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget)
-    {
-        widget.installEventFilter(this);
-        for (QWidget* part : widget.findChildren<QWidget*>())
-            part->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class DesignerFormEditorTest : public ::testing::Test {
 protected:
@@ -175,7 +159,7 @@ TEST_F(DesignerFormEditorTest, EditedCaptionIsPaintedAtOnce)
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QCoreApplication::processEvents();
-    PaintCounter counter(*shaped);
+    PaintCounter counter(shaped, PaintCounter::Parts::Included);
 
     form->cursor()->setWidgetProperty(shaped, QStringLiteral("Caption"), QStringLiteral("3"));
 

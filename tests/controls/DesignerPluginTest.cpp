@@ -2,6 +2,8 @@
 #include "tarvo/XGlowLabel.h"
 #include "tarvo/XShpLabel.h"
 
+#include "ControlTestSupport.h"
+
 #include "ui/OleColor.h"
 #include "ui/Twips.h"
 
@@ -11,8 +13,8 @@
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <QBuffer>
-#include <QFile>
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -24,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using tarvo::testing::PaintCounter;
 
 namespace {
 
@@ -39,26 +43,6 @@ QMetaProperty sheetProperty(const QObject& control, const char* name)
     const QMetaObject* meta = control.metaObject();
     return meta->property(meta->indexOfProperty(name));
 }
-
-// Counts the paints of a control and of the parts it is drawn with.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& control)
-    {
-        control.installEventFilter(this);
-        for (QWidget* part : control.findChildren<QWidget*>())
-            part->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Both controls as Designer creates them, on a shown form.
 class DesignerCanvasTest : public ::testing::Test {
@@ -243,7 +227,7 @@ void expectEachWriteRepaints(QWidget& control, const std::vector<SheetWrite>& wr
     for (const SheetWrite& write : writes) {
         SCOPED_TRACE(write.property);
         QCoreApplication::processEvents(); // paints that earlier writes asked for
-        PaintCounter counter(control);
+        PaintCounter counter(&control, PaintCounter::Parts::Included);
         ASSERT_TRUE(control.setProperty(write.property, write.value));
         EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
     }
@@ -279,7 +263,7 @@ TEST_F(DesignerCanvasTest, AnEditedCaptionShowsAtOnce)
     shaped->setGeometry(0, 0, 80, 40);
     QCoreApplication::processEvents();
     const QImage before = form.grab(shaped->geometry()).toImage();
-    PaintCounter counter(*shaped);
+    PaintCounter counter(shaped, PaintCounter::Parts::Included);
 
     ASSERT_TRUE(shaped->setProperty("Caption", QStringLiteral("WWWW")));
 
