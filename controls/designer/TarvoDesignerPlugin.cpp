@@ -6,7 +6,9 @@
 
 #include "system/LibraryResources.h"
 
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QShowEvent>
 
 namespace {
 
@@ -27,6 +29,21 @@ QIcon toolboxIcon(int resourceId)
     return QIcon(pixmap);
 }
 
+// Designer is the form's host, and its canvas shows each edit at once, as
+// the form will look at run time: after every property write the control
+// reports, it is laid out as a form being shown lays it out (a new caption
+// centred), and repainted. The controls themselves do either only where
+// their own rules say so (a host's colour write shows at the next paint),
+// which a form at run time keeps.
+void showEachEdit(ui::UserControl* control)
+{
+    QObject::connect(control, &ui::UserControl::propertyChanged, control, [control] {
+        QShowEvent shown;
+        QCoreApplication::sendEvent(control, &shown);
+        control->update();
+    });
+}
+
 // A control placed new on a form: initialised as a host initialises it, so
 // its properties start at the values of a new instance.
 template <typename Control>
@@ -34,8 +51,16 @@ QWidget* createNewControl(QWidget* parent)
 {
     auto* control = new Control(parent);
     control->initNew();
+    showEachEdit(control);
     return control;
 }
+
+// A glowing label pulses only with an interval, and a new instance has
+// none. Placed from the toolbox, it takes the interval the program's own
+// window gives its glowing label, so that the canvas shows the pulse as
+// the form will at run time; setting Interval to 0 stops it in both.
+const QString kGlowingInterval =
+    QStringLiteral("  <property name=\"Interval\"><number>50</number></property>\n");
 
 } // namespace
 
@@ -72,11 +97,13 @@ QString TarvoControlPlugin::domXml() const
     return QStringLiteral("<ui language=\"c++\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"geometry\"><rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect></property>\n"
+                          "%5"
                           " </widget>\n"
                           "</ui>\n")
         .arg(m_description.className, m_description.objectName)
         .arg(m_description.defaultSize.width())
-        .arg(m_description.defaultSize.height());
+        .arg(m_description.defaultSize.height())
+        .arg(m_description.placedProperties);
 }
 
 TarvoDesignerPlugins::TarvoDesignerPlugins(QObject* parent) : QObject(parent)
@@ -95,7 +122,7 @@ TarvoDesignerPlugins::TarvoDesignerPlugins(QObject* parent) : QObject(parent)
                                          QStringLiteral("A caption whose text colour steps along a cycle while its "
                                                         "Interval is set."),
                                          tarvo::kXGlowLabelToolboxBitmap, QSize(65, 33),
-                                         &createNewControl<tarvo::XGlowLabel>},
+                                         &createNewControl<tarvo::XGlowLabel>, kGlowingInterval},
                                         this);
 }
 

@@ -8,7 +8,8 @@
 
 // Tarvo's controls in Qt Designer: XShpLabel and XGlowLabel in the group
 // "Tarvo", each with its toolbox bitmap as icon. The controls come from
-// libtarvo itself; Designer edits their own Qt properties.
+// libtarvo itself; Designer edits their own Qt properties, and the canvas
+// shows every edit at once.
 class TarvoControlPlugin : public QObject, public QDesignerCustomWidgetInterface {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
@@ -24,6 +25,9 @@ public:
         int toolboxBitmap;
         QSize defaultSize;
         Factory factory;
+        // Properties a control placed from the toolbox starts with, as
+        // <property> elements of a .ui file; empty for none.
+        QString placedProperties = {};
     };
 
     TarvoControlPlugin(Description description, QObject* parent);

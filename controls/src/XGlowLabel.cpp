@@ -1,5 +1,7 @@
 #include "tarvo/XGlowLabel.h"
 
+#include "ColorProperty.h"
+#include "QtPropertyWrite.h"
 #include "XGlowLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
 
@@ -176,6 +178,26 @@ void XGlowLabel::setInterval(std::int32_t New_Interval)
     setTimerInterval(*d->Timer1, New_Interval);
     notifyPropertyChanged(XGlowLabelDispId::Interval);
 }
+
+// ---- The Qt face of colours and settings ----
+
+QColor XGlowLabel::shownBackColor() const { return shownColor(BackColor(), d->lblCaption->palette()); }
+void XGlowLabel::setBackColor(const QColor& New_BackColor) { setBackColor(fixedColor(New_BackColor)); }
+void XGlowLabel::resetBackColor() { setBackColor(kDefaultBackColor); }
+
+QColor XGlowLabel::shownForeColor() const { return shownColor(ForeColor(), d->lblCaption->palette()); }
+void XGlowLabel::setForeColor(const QColor& New_ForeColor) { setForeColor(fixedColor(New_ForeColor)); }
+void XGlowLabel::resetForeColor() { setForeColor(kDefaultForeColor); }
+
+bool XGlowLabel::trySetInterval(int New_Interval)
+{
+    return writeOrWarn(*this, "Interval", [&] { setInterval(New_Interval); });
+}
+
+XGlowLabel::LabelBackStyle XGlowLabel::backStyleChoice() const { return LabelBackStyle(BackStyle()); }
+XGlowLabel::LabelBorderStyle XGlowLabel::borderStyleChoice() const { return LabelBorderStyle(BorderStyle()); }
+XGlowLabel::LabelAlignment XGlowLabel::alignmentChoice() const { return LabelAlignment(Alignment()); }
+XGlowLabel::LabelAppearance XGlowLabel::appearanceChoice() const { return LabelAppearance(Appearance()); }
 
 // ---- The glow ----
 

@@ -19,15 +19,19 @@ using Table = automation::MemberTable<XGlowLabel>;
 
 constexpr char kTypeName[] = "XGlowLabel";
 
+// Late binding and the stored data keep the OLE colour; the QColor
+// overloads are the control's Qt face.
+constexpr auto colorSetter(void (XGlowLabel::*setter)(std::uint32_t)) { return setter; }
+
 std::vector<Table::Row> classRows()
 {
     namespace Id = XGlowLabelDispId;
     return {
-        Table::property<&XGlowLabel::BackColor, &XGlowLabel::setBackColor>(
+        Table::property<&XGlowLabel::BackColor, colorSetter(&XGlowLabel::setBackColor)>(
             "BackColor", Id::BackColor, ParamType::Color,
             "Returns/sets the background color used to display text and graphics in an object.")
             .stored<&kDefaultBackColor>(),
-        Table::property<&XGlowLabel::ForeColor, &XGlowLabel::setForeColor>(
+        Table::property<&XGlowLabel::ForeColor, colorSetter(&XGlowLabel::setForeColor)>(
             "ForeColor", Id::ForeColor, ParamType::Color,
             "Returns/sets the foreground color used to display text and graphics in an object.")
             .stored<&kDefaultForeColor>(),

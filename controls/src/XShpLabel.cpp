@@ -1,6 +1,8 @@
 #include "ui/InputMasks.h"
 #include "tarvo/XShpLabel.h"
 
+#include "ColorProperty.h"
+#include "QtPropertyWrite.h"
 #include "XShpLabelPrivate.h"
 #include "tarvo/TypeLibrary.h"
 
@@ -234,6 +236,60 @@ void XShpLabel::setDisabledForeColor(std::uint32_t New_DisabledForeColor)
     d->values.DisabledForeColor = New_DisabledForeColor;
     notifyPropertyChanged(XShpLabelDispId::DisabledForeColor);
 }
+
+// ---- The Qt face of colours and styles ----
+
+QColor XShpLabel::shownForeColor() const { return shownColor(ForeColor(), palette()); }
+void XShpLabel::setForeColor(const QColor& New_ForeColor) { setForeColor(fixedColor(New_ForeColor)); }
+void XShpLabel::resetForeColor() { setForeColor(kDefaultForeColor); }
+
+QColor XShpLabel::shownBorderColor() const { return shownColor(BorderColor(), palette()); }
+void XShpLabel::setBorderColor(const QColor& New_BorderColor) { setBorderColor(fixedColor(New_BorderColor)); }
+void XShpLabel::resetBorderColor() { setBorderColor(kDefaultBorderColor); }
+
+QColor XShpLabel::shownFillColor() const { return shownColor(FillColor(), palette()); }
+void XShpLabel::setFillColor(const QColor& New_FillColor) { setFillColor(fixedColor(New_FillColor)); }
+void XShpLabel::resetFillColor() { setFillColor(kDefaultFillColor); }
+
+QColor XShpLabel::shownDisabledBorderColor() const { return shownColor(DisabledBorderColor(), palette()); }
+void XShpLabel::setDisabledBorderColor(const QColor& New_DisabledBorderColor)
+{
+    setDisabledBorderColor(fixedColor(New_DisabledBorderColor));
+}
+void XShpLabel::resetDisabledBorderColor() { setDisabledBorderColor(kDefaultBorderColor); }
+
+QColor XShpLabel::shownDisabledFillColor() const { return shownColor(DisabledFillColor(), palette()); }
+void XShpLabel::setDisabledFillColor(const QColor& New_DisabledFillColor)
+{
+    setDisabledFillColor(fixedColor(New_DisabledFillColor));
+}
+void XShpLabel::resetDisabledFillColor() { setDisabledFillColor(kDefaultDisabledFillColor); }
+
+QColor XShpLabel::shownDisabledForeColor() const { return shownColor(DisabledForeColor(), palette()); }
+void XShpLabel::setDisabledForeColor(const QColor& New_DisabledForeColor)
+{
+    setDisabledForeColor(fixedColor(New_DisabledForeColor));
+}
+void XShpLabel::resetDisabledForeColor() { setDisabledForeColor(kDefaultDisabledForeColor); }
+
+bool XShpLabel::trySetBorderWidth(int New_BorderWidth)
+{
+    return writeOrWarn(*this, "BorderWidth", [&] { setBorderWidth(checkedInteger(New_BorderWidth)); });
+}
+
+bool XShpLabel::trySetDisabledBorderWidth(int New_DisabledBorderWidth)
+{
+    return writeOrWarn(*this, "DisabledBorderWidth",
+                       [&] { setDisabledBorderWidth(checkedInteger(New_DisabledBorderWidth)); });
+}
+
+XShpLabel::ShapeBorderStyle XShpLabel::borderStyleChoice() const { return ShapeBorderStyle(BorderStyle()); }
+XShpLabel::ShapeFillStyle XShpLabel::fillStyleChoice() const { return ShapeFillStyle(FillStyle()); }
+XShpLabel::ShapeBorderStyle XShpLabel::disabledBorderStyleChoice() const
+{
+    return ShapeBorderStyle(DisabledBorderStyle());
+}
+XShpLabel::ShapeFillStyle XShpLabel::disabledFillStyleChoice() const { return ShapeFillStyle(DisabledFillStyle()); }
 
 QRectF XShpLabel::captionGeometry() const { return d->lblCaption.geometry(); }
 

@@ -22,11 +22,15 @@ using Table = automation::MemberTable<XShpLabel>;
 constexpr char kTypeName[] = "XShpLabel";
 constexpr auto kAmbientFont = &XShpLabel::ambientFont;
 
+// Late binding and the stored data keep the OLE colour; the QColor
+// overloads are the control's Qt face.
+constexpr auto colorSetter(void (XShpLabel::*setter)(std::uint32_t)) { return setter; }
+
 std::vector<Table::Row> classRows()
 {
     namespace Id = XShpLabelDispId;
     return {
-        Table::property<&XShpLabel::ForeColor, &XShpLabel::setForeColor>(
+        Table::property<&XShpLabel::ForeColor, colorSetter(&XShpLabel::setForeColor)>(
             "ForeColor", Id::ForeColor, ParamType::Color,
             "Returns/sets the foreground color used to display text and graphics in an object.")
             .stored<&kDefaultForeColor>(),
@@ -47,7 +51,7 @@ std::vector<Table::Row> classRows()
             .storedAs<&kDefaultBorderStyle>(ParamType::Integer),
         Table::method<&XShpLabel::Refresh>("Refresh", Id::Refresh, ParamType::Void, {},
                                            "Forces a complete repaint of a object."),
-        Table::property<&XShpLabel::BorderColor, &XShpLabel::setBorderColor>(
+        Table::property<&XShpLabel::BorderColor, colorSetter(&XShpLabel::setBorderColor)>(
             "BorderColor", Id::BorderColor, ParamType::Color, "Returns/sets the color of an object's border.")
             .stored<&kDefaultBorderColor>(),
         Table::property<&XShpLabel::BorderWidth, &XShpLabel::setBorderWidth>(
@@ -58,14 +62,14 @@ std::vector<Table::Row> classRows()
             "Returns/sets the text displayed in an object's title bar or below an object's icon.")
             .stored<&kDefaultCaption>()
             .keptWhenNew(), // the caption part's own text
-        Table::property<&XShpLabel::FillColor, &XShpLabel::setFillColor>(
+        Table::property<&XShpLabel::FillColor, colorSetter(&XShpLabel::setFillColor)>(
             "FillColor", Id::FillColor, ParamType::Color,
             "Returns/sets the color used to fill in shapes, circles, and boxes.")
             .stored<&kDefaultFillColor>(),
         Table::property<&XShpLabel::FillStyle, &XShpLabel::setFillStyle>(
             "FillStyle", Id::FillStyle, ParamType::Enum, "Returns/sets the fill style of a shape.")
             .storedAs<&kDefaultFillStyle>(ParamType::Integer),
-        Table::property<&XShpLabel::DisabledBorderColor, &XShpLabel::setDisabledBorderColor>(
+        Table::property<&XShpLabel::DisabledBorderColor, colorSetter(&XShpLabel::setDisabledBorderColor)>(
             "DisabledBorderColor", Id::DisabledBorderColor, ParamType::Color, "")
             .stored<&kDefaultBorderColor>(),
         Table::property<&XShpLabel::DisabledBorderStyle, &XShpLabel::setDisabledBorderStyle>(
@@ -74,7 +78,7 @@ std::vector<Table::Row> classRows()
         Table::property<&XShpLabel::DisabledBorderWidth, &XShpLabel::setDisabledBorderWidth>(
             "DisabledBorderWidth", Id::DisabledBorderWidth, ParamType::Integer, "")
             .stored<&kDefaultBorderWidth>(),
-        Table::property<&XShpLabel::DisabledFillColor, &XShpLabel::setDisabledFillColor>(
+        Table::property<&XShpLabel::DisabledFillColor, colorSetter(&XShpLabel::setDisabledFillColor)>(
             "DisabledFillColor", Id::DisabledFillColor, ParamType::Color, "")
             .stored<&kDefaultDisabledFillColor>(),
         Table::property<&XShpLabel::DisabledFillStyle, &XShpLabel::setDisabledFillStyle>(
@@ -84,7 +88,7 @@ std::vector<Table::Row> classRows()
             "DisabledFont", Id::DisabledFont, ParamType::Font, "")
             .writtenBySet()
             .stored<kAmbientFont>(),
-        Table::property<&XShpLabel::DisabledForeColor, &XShpLabel::setDisabledForeColor>(
+        Table::property<&XShpLabel::DisabledForeColor, colorSetter(&XShpLabel::setDisabledForeColor)>(
             "DisabledForeColor", Id::DisabledForeColor, ParamType::Color, "")
             .stored<&kDefaultDisabledForeColor>(),
     };

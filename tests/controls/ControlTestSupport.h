@@ -5,6 +5,7 @@
 #include "ui/UserControl.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QWidget>
 
 #include <cstdlib>
@@ -33,5 +34,29 @@ inline bool near(const QColor& actual, const QColor& expected, int tolerance = 2
            && std::abs(actual.green() - expected.green()) <= tolerance
            && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
+
+// Counts the paints a widget receives; with Parts::Included, also those of
+// the widgets inside it, which draw the parts of a control.
+class PaintCounter : public QObject {
+public:
+    enum class Parts { Excluded, Included };
+    explicit PaintCounter(QWidget* widget, Parts parts = Parts::Excluded)
+    {
+        widget->installEventFilter(this);
+        if (parts == Parts::Included) {
+            for (QWidget* part : widget->findChildren<QWidget*>())
+                part->installEventFilter(this);
+        }
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace tarvo::testing

@@ -36,21 +36,6 @@ inline Rgb rgbOf(std::uint32_t oleColor)
                static_cast<int>((oleColor >> 16) & 0xFF)};
 }
 
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A host with glowing labels. Pauses are instant and recorded, so glow
 // ticks run as fast as the test calls them.
 class GlowingLabelTest : public ::testing::Test {

@@ -175,11 +175,44 @@ TEST_F(GlowingLabelTest, QObjectPropertiesReachTheSameValues)
 {
     XGlowLabel* label = newLabel();
     EXPECT_TRUE(label->setProperty("Alignment", 2));
-    EXPECT_TRUE(label->setProperty("BackColor", 0x00ABCDEFu));
+    EXPECT_TRUE(label->setProperty("BackColor", QColor(0xEF, 0xCD, 0xAB)));
     EXPECT_EQ(label->Alignment(), 2);
-    EXPECT_EQ(label->property("BackColor").toUInt(), 0x00ABCDEFu);
+    EXPECT_EQ(label->BackColor(), 0x00ABCDEFu);
+    EXPECT_EQ(label->property("BackColor").value<QColor>(), QColor(0xEF, 0xCD, 0xAB));
     EXPECT_EQ(errorNumberOf([&] { label->setProperty("Alignment", 3); }), InvalidPropertyValue);
     EXPECT_EQ(label->property("Alignment").toInt(), 2);
+}
+
+TEST_F(GlowingLabelTest, QtFaceShowsColoursAsDrawnAndStoresAQColorAsAFixedColour)
+{
+    XGlowLabel* label = newLabel();
+    EXPECT_EQ(label->property("BackColor").value<QColor>(), systemColor(0x8000000F));
+    EXPECT_EQ(label->property("ForeColor").value<QColor>(), systemColor(0x80000012));
+
+    EXPECT_TRUE(label->setProperty("ForeColor", QColor(0x11, 0x22, 0x33)));
+    EXPECT_EQ(label->ForeColor(), 0x00332211u);
+    EXPECT_EQ(notifications, QStringList{QStringLiteral("ForeColor")});
+    EXPECT_EQ(errorNumberOf([&] { label->setProperty("ForeColor", QColor()); }), InvalidPropertyValue);
+    EXPECT_EQ(label->ForeColor(), 0x00332211u);
+    EXPECT_EQ(notifications.size(), 1);
+
+    const QMetaObject* meta = label->metaObject();
+    EXPECT_TRUE(meta->property(meta->indexOfProperty("ForeColor")).reset(label));
+    EXPECT_EQ(label->ForeColor(), 0x80000012u);
+    EXPECT_EQ(label->property("Appearance").value<XGlowLabel::LabelAppearance>(), XGlowLabel::ThreeD);
+}
+
+TEST_F(GlowingLabelTest, QtWriteOfARefusedIntervalWarnsAndKeepsTheInterval)
+{
+    XGlowLabel* label = newLabel();
+    label->setInterval(50);
+    notifications.clear();
+    EXPECT_TRUE(label->setProperty("Interval", 70000)); // Qt's write ran ...
+    EXPECT_EQ(label->Interval(), 50);                   // ... and the timer refused it
+    EXPECT_FALSE(label->trySetInterval(-1));
+    EXPECT_TRUE(notifications.isEmpty());
+    EXPECT_TRUE(label->trySetInterval(100));
+    EXPECT_EQ(label->Interval(), 100);
 }
 
 struct RejectedWrite {

@@ -109,6 +109,58 @@ INSTANTIATE_TEST_SUITE_P(
                        [](XShpLabel& label, std::int32_t value) { label.setProperty("BorderStyle", value); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The Qt face of colours and styles ----
+
+// Qt's tools see QColors and named styles; late binding and the stored data
+// keep the OLE colour and the number.
+TEST_F(ShapedLabelTest, QtFaceShowsColoursAsDrawnAndStoresAQColorAsAFixedColour)
+{
+    XShpLabel* label = newLabel();
+    EXPECT_EQ(label->property("FillColor").value<QColor>(), *ui::oleColorToQColor(kActiveCaption, label->palette()));
+    EXPECT_EQ(label->property("BorderColor").value<QColor>(), QColor(Qt::black));
+
+    EXPECT_TRUE(label->setProperty("FillColor", QColor(0x11, 0x22, 0x33, 0x80)));
+    EXPECT_EQ(label->FillColor(), 0x00332211u); // red in the low byte, no alpha
+    EXPECT_TRUE(label->getProperty(QStringLiteral("FillColor")).sameAs(Variant(std::int32_t{0x00332211})));
+    EXPECT_EQ(notifications, QStringList{QStringLiteral("FillColor")});
+
+    EXPECT_EQ(errorNumberOf([&] { label->setProperty("FillColor", QColor()); }),
+              automation::ErrorNumber::InvalidPropertyValue);
+    EXPECT_EQ(label->FillColor(), 0x00332211u);
+    EXPECT_EQ(notifications.size(), 1);
+
+    // Reset brings back the system colour itself, not its colour of today.
+    const QMetaObject* meta = label->metaObject();
+    EXPECT_TRUE(meta->property(meta->indexOfProperty("FillColor")).reset(label));
+    EXPECT_EQ(label->FillColor(), kActiveCaption);
+
+    // A value that is no colour shows as none.
+    label->setForeColor(0x12000000u);
+    EXPECT_FALSE(label->property("ForeColor").value<QColor>().isValid());
+}
+
+TEST_F(ShapedLabelTest, QtFaceNamesTheStylesAndKeepsUnnamedValues)
+{
+    XShpLabel* label = newLabel();
+    EXPECT_EQ(label->property("FillStyle").value<XShpLabel::ShapeFillStyle>(), XShpLabel::FillSolid);
+    EXPECT_TRUE(label->setProperty("BorderStyle", QVariant::fromValue(XShpLabel::BorderInsideSolid)));
+    EXPECT_EQ(label->BorderStyle(), 6);
+    label->setDisabledFillStyle(9); // no name, still stored
+    EXPECT_EQ(label->property("DisabledFillStyle").toInt(), 9);
+}
+
+TEST_F(ShapedLabelTest, QtWriteOfAWidthBeyondSixteenBitsWarnsAndKeepsTheWidth)
+{
+    XShpLabel* label = newLabel();
+    EXPECT_TRUE(label->setProperty("BorderWidth", 40000));
+    EXPECT_FALSE(label->trySetDisabledBorderWidth(-40000));
+    EXPECT_EQ(label->BorderWidth(), 1);
+    EXPECT_EQ(label->DisabledBorderWidth(), 1);
+    EXPECT_TRUE(notifications.isEmpty());
+    EXPECT_TRUE(label->setProperty("BorderWidth", 3));
+    EXPECT_EQ(label->BorderWidth(), 3);
+}
+
 // ---- Late binding ----
 
 TEST_F(ShapedLabelTest, EnabledWrittenByDispatchIdAsTheMainWindowDoes)
@@ -145,7 +197,12 @@ TEST_P(LateBindingTest, WriteByNameReadsBackByIdAndAsQObjectProperty)
     std::vector<Variant> none;
     const Variant byId = label->invoke(label->idOfName(name), MemberKind::PropertyGet, none);
     EXPECT_TRUE(byId.sameAs(GetParam().value)) << byId.typeName().toStdString();
-    EXPECT_EQ(label->property(GetParam().property).toLongLong(), GetParam().value.toDouble());
+    // The QObject face shows a colour as the colour it stands for.
+    const QVariant qtValue = label->property(GetParam().property);
+    if (qtValue.metaType() == QMetaType::fromType<QColor>())
+        EXPECT_EQ(qtValue.value<QColor>(), systemColor(static_cast<std::uint32_t>(GetParam().value.toLong())));
+    else
+        EXPECT_EQ(qtValue.toLongLong(), GetParam().value.toDouble());
     EXPECT_EQ(notifications, QStringList{name});
 }
 

@@ -5,6 +5,7 @@
 #include "automation/StdFont.h"
 #include "ui/UserControl.h"
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -40,24 +41,38 @@ namespace tarvo {
 //
 // The properties are reachable through the C++ accessors below, late binding
 // through the _XGlowLabel type-info table (Dispatch), and QObject properties
-// of the same names (Font excepted; colours as uint).
+// of the same names (Font excepted; colours as QColor, the styles as the
+// enumerations below).
 //
 // The class is exported for the Designer plugin and the program; its data is
 // private (a d-pointer) so that the library stays binary compatible under one
 // soname while the control's insides change.
 class TARVO_EXPORT XGlowLabel : public ui::UserControl {
     Q_OBJECT
-    Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
-    Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty)
-    Q_PROPERTY(int BackStyle READ BackStyle WRITE setBackStyle)
-    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE setBorderStyle)
-    Q_PROPERTY(int Alignment READ Alignment WRITE setAlignment)
-    Q_PROPERTY(int Appearance READ Appearance WRITE setAppearance)
+    // The Qt properties are what Designer edits: colours as QColor, the
+    // styles as choices. Enabled (the caption's state) is late binding's and
+    // the stored data's only: Designer shows Qt's enabled beside it.
+    Q_PROPERTY(QColor BackColor READ shownBackColor WRITE setBackColor RESET resetBackColor)
+    Q_PROPERTY(QColor ForeColor READ shownForeColor WRITE setForeColor RESET resetForeColor)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty DESIGNABLE false)
+    Q_PROPERTY(LabelBackStyle BackStyle READ backStyleChoice WRITE setBackStyle)
+    Q_PROPERTY(LabelBorderStyle BorderStyle READ borderStyleChoice WRITE setBorderStyle)
+    Q_PROPERTY(LabelAlignment Alignment READ alignmentChoice WRITE setAlignment)
+    Q_PROPERTY(LabelAppearance Appearance READ appearanceChoice WRITE setAppearance)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(int Interval READ Interval WRITE setInterval)
+    Q_PROPERTY(int Interval READ Interval WRITE trySetInterval)
 
 public:
+    // The caption's settings by name; any other value fails with 380.
+    enum LabelBackStyle : std::int32_t { BackTransparent = 0, BackOpaque = 1 };
+    Q_ENUM(LabelBackStyle)
+    enum LabelBorderStyle : std::int32_t { BorderNone = 0, BorderFixedSingle = 1 };
+    Q_ENUM(LabelBorderStyle)
+    enum LabelAlignment : std::int32_t { LeftJustify = 0, RightJustify = 1, Center = 2 };
+    Q_ENUM(LabelAlignment)
+    enum LabelAppearance : std::int32_t { Flat = 0, ThreeD = 1 };
+    Q_ENUM(LabelAppearance)
+
     explicit XGlowLabel(QWidget* parent = nullptr);
     ~XGlowLabel() override;
 
@@ -96,6 +111,25 @@ public:
     // is, and a later interval continues the same cycle.
     std::int32_t Interval() const;
     void setInterval(std::int32_t New_Interval);
+
+    // The Qt face of the colours: the colour each shows in, and a QColor
+    // written kept as a fixed colour (an invalid one fails with 380). Reset
+    // gives back a new instance's colour.
+    QColor shownBackColor() const;
+    void setBackColor(const QColor& New_BackColor);
+    void resetBackColor();
+    QColor shownForeColor() const;
+    void setForeColor(const QColor& New_ForeColor);
+    void resetForeColor();
+    // Interval as Designer edits it: a value the timer refuses is reported
+    // as a warning instead of an error, since Qt's property system has none,
+    // and the interval stays as it was. Returns whether it was taken.
+    bool trySetInterval(int New_Interval);
+    // The settings as choices.
+    LabelBackStyle backStyleChoice() const;
+    LabelBorderStyle borderStyleChoice() const;
+    LabelAlignment alignmentChoice() const;
+    LabelAppearance appearanceChoice() const;
 
     // One glow tick, as Timer1 runs it: one step of the colour, then the new
     // colour given to the caption (no propertyChanged). It ends by asking

@@ -5,6 +5,7 @@
 #include "automation/StdFont.h"
 #include "ui/UserControl.h"
 
+#include <QColor>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -25,7 +26,8 @@ namespace tarvo {
 //
 // Every property is reachable three ways with the same behaviour: the C++
 // accessors below, late binding through the _XShpLabel type-info table
-// (Dispatch), and QObject properties of the same names (fonts excepted).
+// (Dispatch), and QObject properties of the same names (fonts excepted;
+// colours as QColor, styles as the enumerations below).
 // Failures are automation::AutomationError with their number.
 //
 // Sizes and positions are twips (1/1440 inch). Colours are OLE colours.
@@ -36,22 +38,53 @@ namespace tarvo {
 // soname; not exporting the class would take it from both users.
 class TARVO_EXPORT XShpLabel : public ui::UserControl {
     Q_OBJECT
-    Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty)
-    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE setBorderStyle)
-    Q_PROPERTY(uint BorderColor READ BorderColor WRITE setBorderColor)
-    Q_PROPERTY(qint16 BorderWidth READ BorderWidth WRITE setBorderWidth)
+    // The Qt properties are what Designer edits: colours as QColor, styles
+    // as choices. Enabled is Qt's own enabled state, which Designer shows
+    // already, so it is late binding's and the stored data's only.
+    Q_PROPERTY(QColor ForeColor READ shownForeColor WRITE setForeColor RESET resetForeColor)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty DESIGNABLE false)
+    Q_PROPERTY(ShapeBorderStyle BorderStyle READ borderStyleChoice WRITE setBorderStyle)
+    Q_PROPERTY(QColor BorderColor READ shownBorderColor WRITE setBorderColor RESET resetBorderColor)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE trySetBorderWidth)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(uint FillColor READ FillColor WRITE setFillColor)
-    Q_PROPERTY(int FillStyle READ FillStyle WRITE setFillStyle)
-    Q_PROPERTY(uint DisabledBorderColor READ DisabledBorderColor WRITE setDisabledBorderColor)
-    Q_PROPERTY(int DisabledBorderStyle READ DisabledBorderStyle WRITE setDisabledBorderStyle)
-    Q_PROPERTY(qint16 DisabledBorderWidth READ DisabledBorderWidth WRITE setDisabledBorderWidth)
-    Q_PROPERTY(uint DisabledFillColor READ DisabledFillColor WRITE setDisabledFillColor)
-    Q_PROPERTY(int DisabledFillStyle READ DisabledFillStyle WRITE setDisabledFillStyle)
-    Q_PROPERTY(uint DisabledForeColor READ DisabledForeColor WRITE setDisabledForeColor)
+    Q_PROPERTY(QColor FillColor READ shownFillColor WRITE setFillColor RESET resetFillColor)
+    Q_PROPERTY(ShapeFillStyle FillStyle READ fillStyleChoice WRITE setFillStyle)
+    Q_PROPERTY(QColor DisabledBorderColor READ shownDisabledBorderColor WRITE setDisabledBorderColor
+                   RESET resetDisabledBorderColor)
+    Q_PROPERTY(ShapeBorderStyle DisabledBorderStyle READ disabledBorderStyleChoice WRITE setDisabledBorderStyle)
+    Q_PROPERTY(int DisabledBorderWidth READ DisabledBorderWidth WRITE trySetDisabledBorderWidth)
+    Q_PROPERTY(QColor DisabledFillColor READ shownDisabledFillColor WRITE setDisabledFillColor
+                   RESET resetDisabledFillColor)
+    Q_PROPERTY(ShapeFillStyle DisabledFillStyle READ disabledFillStyleChoice WRITE setDisabledFillStyle)
+    Q_PROPERTY(QColor DisabledForeColor READ shownDisabledForeColor WRITE setDisabledForeColor
+                   RESET resetDisabledForeColor)
 
 public:
+    // The border styles (BorderStyle, DisabledBorderStyle) and fill styles
+    // (FillStyle, DisabledFillStyle) by name. The properties take any 16-bit
+    // value; one without a name here is kept and drawn as the last good look.
+    enum ShapeBorderStyle : std::int32_t {
+        BorderTransparent = 0,
+        BorderSolid = 1,
+        BorderDash = 2,
+        BorderDot = 3,
+        BorderDashDot = 4,
+        BorderDashDotDot = 5,
+        BorderInsideSolid = 6,
+    };
+    Q_ENUM(ShapeBorderStyle)
+    enum ShapeFillStyle : std::int32_t {
+        FillSolid = 0,
+        FillTransparent = 1,
+        FillHorizontalLine = 2,
+        FillVerticalLine = 3,
+        FillUpwardDiagonal = 4,
+        FillDownwardDiagonal = 5,
+        FillCross = 6,
+        FillDiagonalCross = 7,
+    };
+    Q_ENUM(ShapeFillStyle)
+
     explicit XShpLabel(QWidget* parent = nullptr);
     ~XShpLabel() override;
 
@@ -98,6 +131,40 @@ public:
     void setDisabledFontRef(automation::FontRef New_DisabledFont);
     std::uint32_t DisabledForeColor() const;
     void setDisabledForeColor(std::uint32_t New_DisabledForeColor);
+
+    // The Qt face of the colours: the colour each is drawn in now (a system
+    // colour resolved with the control's palette; invalid for a value that
+    // is no colour). A QColor written is stored as a fixed colour; an
+    // invalid one fails with 380. Reset gives back a new instance's colour.
+    QColor shownForeColor() const;
+    void setForeColor(const QColor& New_ForeColor);
+    void resetForeColor();
+    QColor shownBorderColor() const;
+    void setBorderColor(const QColor& New_BorderColor);
+    void resetBorderColor();
+    QColor shownFillColor() const;
+    void setFillColor(const QColor& New_FillColor);
+    void resetFillColor();
+    QColor shownDisabledBorderColor() const;
+    void setDisabledBorderColor(const QColor& New_DisabledBorderColor);
+    void resetDisabledBorderColor();
+    QColor shownDisabledFillColor() const;
+    void setDisabledFillColor(const QColor& New_DisabledFillColor);
+    void resetDisabledFillColor();
+    QColor shownDisabledForeColor() const;
+    void setDisabledForeColor(const QColor& New_DisabledForeColor);
+    void resetDisabledForeColor();
+    // The widths as Qt's int, which Designer edits: a value beyond 16 bits
+    // is refused with a warning instead of an error, since Qt's property
+    // system has none, and the width stays as it was. Returns whether the
+    // value was taken.
+    bool trySetBorderWidth(int New_BorderWidth);
+    bool trySetDisabledBorderWidth(int New_DisabledBorderWidth);
+    // The styles as choices.
+    ShapeBorderStyle borderStyleChoice() const;
+    ShapeFillStyle fillStyleChoice() const;
+    ShapeBorderStyle disabledBorderStyleChoice() const;
+    ShapeFillStyle disabledFillStyleChoice() const;
 
     // Where the caption sits (left, top, width, height in twips, relative to
     // the control) and the font it is drawn in.
