@@ -14,6 +14,8 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace sysapi {
@@ -411,16 +413,26 @@ HelpSystemInfo parseSystemObject(const QByteArray& data)
     return info;
 }
 
-std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data)
+namespace {
+
+// One <OBJECT type="text/sitemap"> of a sitemap: its <PARAM>s in order (the
+// name in lower case, the value as written), and how deep in <UL>s it stands.
+struct SitemapObject {
+    int depth = 0;
+    std::vector<std::pair<QString, QString>> params;
+};
+
+// Calls `visit` with each sitemap object, in the file's order, while it
+// returns true.
+template <typename Visit>
+void forEachSitemapObject(const QByteArray& data, Visit visit)
 {
     const QString text = fromAnsi(data);
-    std::vector<HelpContentsEntry> entries;
     int depth = 0;
-    bool inSitemapObject = false;
-    HelpContentsEntry current;
+    std::optional<SitemapObject> current;
     qsizetype i = 0;
     Tag tag;
-    while (i < text.size() && entries.size() < kMaxSitemapEntries) {
+    while (i < text.size()) {
         const qsizetype open = text.indexOf(QLatin1Char('<'), i);
         if (open < 0)
             break;
@@ -430,80 +442,75 @@ std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data)
         } else if (tag.name == QLatin1String("/ul")) {
             depth = std::max(depth - 1, 0);
         } else if (tag.name == QLatin1String("object")) {
-            inSitemapObject = tag.attributes.value(QStringLiteral("type")).compare(QLatin1String("text/sitemap"),
-                                                                               Qt::CaseInsensitive) == 0;
-            current = HelpContentsEntry{};
-            current.depth = std::max(depth - 1, 0);
-        } else if (tag.name == QLatin1String("param") && inSitemapObject) {
-            const QString name = tag.attributes.value(QStringLiteral("name")).toLower();
-            const QString value = tag.attributes.value(QStringLiteral("value"));
-            if (name == QLatin1String("name") && current.name.isEmpty()) {
-                current.name = value.trimmed();
-            } else if (name == QLatin1String("local") && current.local.isEmpty()) {
-                const qsizetype hash = value.indexOf(QLatin1Char('#'));
-                if (hash >= 0)
-                    current.anchor = value.mid(hash + 1);
-                current.local = value.trimmed().isEmpty() ? QString() : normalizedHelpPath(value);
-            }
-        } else if (tag.name == QLatin1String("/object") && inSitemapObject) {
-            inSitemapObject = false;
-            if (!current.name.isEmpty() || !current.local.isEmpty())
-                entries.push_back(current);
+            current.reset();
+            if (tag.attributes.value(QStringLiteral("type")).compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive)
+                == 0)
+                current = SitemapObject{std::max(depth - 1, 0), {}};
+        } else if (tag.name == QLatin1String("param") && current && current->params.size() < kMaxSitemapEntries) {
+            current->params.emplace_back(tag.attributes.value(QStringLiteral("name")).toLower(),
+                                         tag.attributes.value(QStringLiteral("value")));
+        } else if (tag.name == QLatin1String("/object") && current) {
+            const bool more = visit(*current);
+            current.reset();
+            if (!more)
+                return;
         }
     }
+}
+
+// A "Local" value: the topic's path inside the file and the anchor after "#".
+std::pair<QString, QString> topicOf(const QString& local)
+{
+    const qsizetype hash = local.indexOf(QLatin1Char('#'));
+    return {local.trimmed().isEmpty() ? QString() : normalizedHelpPath(local),
+            hash >= 0 ? local.mid(hash + 1) : QString()};
+}
+
+} // namespace
+
+std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data)
+{
+    std::vector<HelpContentsEntry> entries;
+    forEachSitemapObject(data, [&entries](const SitemapObject& object) {
+        HelpContentsEntry entry;
+        entry.depth = object.depth;
+        bool hasLocal = false;
+        for (const auto& [name, value] : object.params) {
+            if (name == QLatin1String("name") && entry.name.isEmpty()) {
+                entry.name = value.trimmed();
+            } else if (name == QLatin1String("local") && !hasLocal) {
+                std::tie(entry.local, entry.anchor) = topicOf(value);
+                hasLocal = !entry.local.isEmpty();
+            }
+        }
+        if (!entry.name.isEmpty() || !entry.local.isEmpty())
+            entries.push_back(std::move(entry));
+        return entries.size() < kMaxSitemapEntries;
+    });
     return entries;
 }
 
 std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data)
 {
-    const QString text = fromAnsi(data);
     std::vector<HelpIndexEntry> entries;
-    int depth = 0;
-    bool inSitemapObject = false;
-    HelpIndexEntry current;
-    QString lastName; // the "Name" since the last "Local", for the next topic
-    qsizetype i = 0;
-    Tag tag;
-    while (i < text.size() && entries.size() < kMaxSitemapEntries) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'), i);
-        if (open < 0)
-            break;
-        i = parseTag(text, open, tag);
-        if (tag.name == QLatin1String("ul")) {
-            depth = std::min(depth + 1, kMaxSitemapDepth);
-        } else if (tag.name == QLatin1String("/ul")) {
-            depth = std::max(depth - 1, 0);
-        } else if (tag.name == QLatin1String("object")) {
-            inSitemapObject = tag.attributes.value(QStringLiteral("type")).compare(QLatin1String("text/sitemap"),
-                                                                               Qt::CaseInsensitive) == 0;
-            current = HelpIndexEntry{};
-            current.depth = std::max(depth - 1, 0);
-            lastName.clear();
-        } else if (tag.name == QLatin1String("param") && inSitemapObject) {
-            const QString name = tag.attributes.value(QStringLiteral("name")).toLower();
-            const QString value = tag.attributes.value(QStringLiteral("value"));
+    forEachSitemapObject(data, [&entries](const SitemapObject& object) {
+        HelpIndexEntry entry;
+        entry.depth = object.depth;
+        QString lastName; // a "Name" after the keyword titles the next topic
+        for (const auto& [name, value] : object.params) {
             if (name == QLatin1String("name")) {
-                if (current.keyword.isEmpty())
-                    current.keyword = value.trimmed();
-                else
-                    lastName = value.trimmed();
-            } else if (name == QLatin1String("local") && !value.trimmed().isEmpty()
-                       && current.topics.size() < kMaxSitemapEntries) {
+                (entry.keyword.isEmpty() ? entry.keyword : lastName) = value.trimmed();
+            } else if (name == QLatin1String("local") && !value.trimmed().isEmpty()) {
                 HelpIndexTopic topic;
                 topic.name = std::exchange(lastName, QString());
-                const qsizetype hash = value.indexOf(QLatin1Char('#'));
-                if (hash >= 0)
-                    topic.anchor = value.mid(hash + 1);
-                topic.local = normalizedHelpPath(value);
-                current.topics.push_back(topic);
+                std::tie(topic.local, topic.anchor) = topicOf(value);
+                entry.topics.push_back(std::move(topic));
             }
-        } else if (tag.name == QLatin1String("/object") && inSitemapObject) {
-            inSitemapObject = false;
-            if (!current.keyword.isEmpty() && !current.topics.empty())
-                entries.push_back(std::move(current));
-            current = HelpIndexEntry{};
         }
-    }
+        if (!entry.keyword.isEmpty() && !entry.topics.empty())
+            entries.push_back(std::move(entry));
+        return entries.size() < kMaxSitemapEntries;
+    });
     return entries;
 }
 
