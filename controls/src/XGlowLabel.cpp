@@ -194,6 +194,31 @@ bool XGlowLabel::trySetInterval(int New_Interval)
     return writeOrWarn(*this, "Interval", [&] { setInterval(New_Interval); });
 }
 
+void XGlowLabel::writeBackColor(const QColor& New_BackColor)
+{
+    writeOrWarn(*this, "BackColor", [&] { setBackColor(New_BackColor); });
+}
+void XGlowLabel::writeForeColor(const QColor& New_ForeColor)
+{
+    writeOrWarn(*this, "ForeColor", [&] { setForeColor(New_ForeColor); });
+}
+void XGlowLabel::writeBackStyle(LabelBackStyle New_BackStyle)
+{
+    writeOrWarn(*this, "BackStyle", [&] { setBackStyle(New_BackStyle); });
+}
+void XGlowLabel::writeBorderStyle(LabelBorderStyle New_BorderStyle)
+{
+    writeOrWarn(*this, "BorderStyle", [&] { setBorderStyle(New_BorderStyle); });
+}
+void XGlowLabel::writeAlignment(LabelAlignment New_Alignment)
+{
+    writeOrWarn(*this, "Alignment", [&] { setAlignment(New_Alignment); });
+}
+void XGlowLabel::writeAppearance(LabelAppearance New_Appearance)
+{
+    writeOrWarn(*this, "Appearance", [&] { setAppearance(New_Appearance); });
+}
+
 XGlowLabel::LabelBackStyle XGlowLabel::backStyleChoice() const { return LabelBackStyle(BackStyle()); }
 XGlowLabel::LabelBorderStyle XGlowLabel::borderStyleChoice() const { return LabelBorderStyle(BorderStyle()); }
 XGlowLabel::LabelAlignment XGlowLabel::alignmentChoice() const { return LabelAlignment(Alignment()); }

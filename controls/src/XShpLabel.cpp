@@ -283,6 +283,47 @@ bool XShpLabel::trySetDisabledBorderWidth(int New_DisabledBorderWidth)
                        [&] { setDisabledBorderWidth(checkedInteger(New_DisabledBorderWidth)); });
 }
 
+void XShpLabel::writeForeColor(const QColor& New_ForeColor)
+{
+    writeOrWarn(*this, "ForeColor", [&] { setForeColor(New_ForeColor); });
+}
+void XShpLabel::writeBorderColor(const QColor& New_BorderColor)
+{
+    writeOrWarn(*this, "BorderColor", [&] { setBorderColor(New_BorderColor); });
+}
+void XShpLabel::writeFillColor(const QColor& New_FillColor)
+{
+    writeOrWarn(*this, "FillColor", [&] { setFillColor(New_FillColor); });
+}
+void XShpLabel::writeDisabledBorderColor(const QColor& New_DisabledBorderColor)
+{
+    writeOrWarn(*this, "DisabledBorderColor", [&] { setDisabledBorderColor(New_DisabledBorderColor); });
+}
+void XShpLabel::writeDisabledFillColor(const QColor& New_DisabledFillColor)
+{
+    writeOrWarn(*this, "DisabledFillColor", [&] { setDisabledFillColor(New_DisabledFillColor); });
+}
+void XShpLabel::writeDisabledForeColor(const QColor& New_DisabledForeColor)
+{
+    writeOrWarn(*this, "DisabledForeColor", [&] { setDisabledForeColor(New_DisabledForeColor); });
+}
+void XShpLabel::writeBorderStyle(ShapeBorderStyle New_BorderStyle)
+{
+    writeOrWarn(*this, "BorderStyle", [&] { setBorderStyle(New_BorderStyle); });
+}
+void XShpLabel::writeFillStyle(ShapeFillStyle New_FillStyle)
+{
+    writeOrWarn(*this, "FillStyle", [&] { setFillStyle(New_FillStyle); });
+}
+void XShpLabel::writeDisabledBorderStyle(ShapeBorderStyle New_DisabledBorderStyle)
+{
+    writeOrWarn(*this, "DisabledBorderStyle", [&] { setDisabledBorderStyle(New_DisabledBorderStyle); });
+}
+void XShpLabel::writeDisabledFillStyle(ShapeFillStyle New_DisabledFillStyle)
+{
+    writeOrWarn(*this, "DisabledFillStyle", [&] { setDisabledFillStyle(New_DisabledFillStyle); });
+}
+
 XShpLabel::ShapeBorderStyle XShpLabel::borderStyleChoice() const { return ShapeBorderStyle(BorderStyle()); }
 XShpLabel::ShapeFillStyle XShpLabel::fillStyleChoice() const { return ShapeFillStyle(FillStyle()); }
 XShpLabel::ShapeBorderStyle XShpLabel::disabledBorderStyleChoice() const

@@ -343,3 +343,65 @@ TEST(TarvoDesignerForms, FormLoadedThroughThePluginGivesTheSavedValues)
     ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
     expectTheFormsValues(*form);
 }
+
+// A form whose numbers a control refuses (a hand-edited file, one from a
+// newer version) still loads in the host, each refused property keeping a
+// new instance's value; and a colour that is no colour is refused the same
+// way when a host writes it.
+TEST(TarvoDesignerForms, ValuesTheControlsRefuseLeaveTheHostRunningWithTheValuesKept)
+{
+    QUiLoader loader;
+    loader.clearPluginPaths();
+    loader.addPluginPath(QFileInfo(QStringLiteral(TARVO_DESIGNER_PLUGIN)).absolutePath());
+    QByteArray form = R"(<ui version="4.0"><class>Refused</class>
+ <widget class="QWidget" name="Refused">
+  <widget class="tarvo::XShpLabel" name="slbLabel">
+   <property name="BorderStyle"><number>70000</number></property>
+   <property name="FillStyle"><number>-40000</number></property>
+  </widget>
+  <widget class="tarvo::XGlowLabel" name="glbLabel">
+   <property name="BackStyle"><number>2</number></property>
+   <property name="BorderStyle"><number>5</number></property>
+   <property name="Alignment"><number>3</number></property>
+   <property name="Appearance"><number>-1</number></property>
+  </widget>
+ </widget>
+ <customwidgets>
+  <customwidget><class>tarvo::XShpLabel</class><extends>QWidget</extends><header>tarvo/XShpLabel.h</header></customwidget>
+  <customwidget><class>tarvo::XGlowLabel</class><extends>QWidget</extends><header>tarvo/XGlowLabel.h</header></customwidget>
+ </customwidgets>
+</ui>
+)";
+    QBuffer buffer(&form);
+    std::unique_ptr<QWidget> loaded;
+    ASSERT_NO_THROW(loaded.reset(loader.load(&buffer)));
+    ASSERT_NE(loaded, nullptr) << loader.errorString().toStdString();
+    auto* shaped = loaded->findChild<tarvo::XShpLabel*>(QStringLiteral("slbLabel"));
+    auto* glowing = loaded->findChild<tarvo::XGlowLabel*>(QStringLiteral("glbLabel"));
+    ASSERT_TRUE(shaped && glowing);
+    tarvo::XShpLabel newShaped;
+    newShaped.initNew();
+    tarvo::XGlowLabel newGlowing;
+    newGlowing.initNew();
+    EXPECT_EQ(shaped->BorderStyle(), newShaped.BorderStyle());
+    EXPECT_EQ(shaped->FillStyle(), newShaped.FillStyle());
+    EXPECT_EQ(glowing->BackStyle(), newGlowing.BackStyle());
+    EXPECT_EQ(glowing->BorderStyle(), newGlowing.BorderStyle());
+    EXPECT_EQ(glowing->Alignment(), newGlowing.Alignment());
+    EXPECT_EQ(glowing->Appearance(), newGlowing.Appearance());
+
+    const struct {
+        QWidget* control;
+        const char* name;
+    } colours[] = {
+        {shaped, "ForeColor"},           {shaped, "BorderColor"},         {shaped, "FillColor"},
+        {shaped, "DisabledBorderColor"}, {shaped, "DisabledFillColor"},   {shaped, "DisabledForeColor"},
+        {glowing, "BackColor"},          {glowing, "ForeColor"},
+    };
+    for (const auto& [control, name] : colours) {
+        SCOPED_TRACE(name);
+        const QVariant before = control->property(name);
+        ASSERT_NO_THROW(control->setProperty(name, QVariant::fromValue(QColor())));
+        EXPECT_EQ(control->property(name), before);
+    }
+}

@@ -179,7 +179,10 @@ TEST_F(GlowingLabelTest, QObjectPropertiesReachTheSameValues)
     EXPECT_EQ(label->Alignment(), 2);
     EXPECT_EQ(label->BackColor(), 0x00ABCDEFu);
     EXPECT_EQ(label->property("BackColor").value<QColor>(), QColor(0xEF, 0xCD, 0xAB));
-    EXPECT_EQ(errorNumberOf([&] { label->setProperty("Alignment", 3); }), InvalidPropertyValue);
+    // A value that is no choice fails with 380 from C++; through Qt's
+    // property system, which has no error path, it is refused without one.
+    EXPECT_EQ(errorNumberOf([&] { label->setAlignment(3); }), InvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { label->setProperty("Alignment", 3); }), 0);
     EXPECT_EQ(label->property("Alignment").toInt(), 2);
 }
 
@@ -192,7 +195,8 @@ TEST_F(GlowingLabelTest, QtFaceShowsColoursAsDrawnAndStoresAQColorAsAFixedColour
     EXPECT_TRUE(label->setProperty("ForeColor", QColor(0x11, 0x22, 0x33)));
     EXPECT_EQ(label->ForeColor(), 0x00332211u);
     EXPECT_EQ(notifications, QStringList{QStringLiteral("ForeColor")});
-    EXPECT_EQ(errorNumberOf([&] { label->setProperty("ForeColor", QColor()); }), InvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { label->setForeColor(QColor()); }), InvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { label->setProperty("ForeColor", QColor()); }), 0);
     EXPECT_EQ(label->ForeColor(), 0x00332211u);
     EXPECT_EQ(notifications.size(), 1);
 

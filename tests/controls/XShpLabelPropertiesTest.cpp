@@ -67,18 +67,22 @@ using StyleWrite = std::function<void(XShpLabel&, std::int32_t)>;
 struct StyleWriteCase {
     const char* name;
     StyleWrite write;
+    // A refused value fails with its error; else (Qt's property system) it
+    // is refused without one.
+    bool failsWithError = true;
 };
 void PrintTo(const StyleWriteCase& c, std::ostream* out) { *out << c.name; }
 
 class StyleWriteTest : public ShapedLabelTest, public ::testing::WithParamInterface<StyleWriteCase> {};
 
-TEST_P(StyleWriteTest, OutsideSixteenBitsFailsWithOverflowAndChangesNothing)
+TEST_P(StyleWriteTest, OutsideSixteenBitsIsRefusedAndChangesNothing)
 {
     XShpLabel* label = newLabel();
     label->setBorderStyle(2);
     notifications.clear();
     for (const std::int32_t value : {40000, 32768, -32769}) {
-        EXPECT_EQ(errorNumberOf([&] { GetParam().write(*label, value); }), Overflow) << value;
+        EXPECT_EQ(errorNumberOf([&] { GetParam().write(*label, value); }), GetParam().failsWithError ? Overflow : 0)
+            << value;
         EXPECT_EQ(label->BorderStyle(), 2);
     }
     EXPECT_TRUE(notifications.isEmpty());
@@ -106,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                            label.putPropertyById(XShpLabelDispId::BorderStyle, value);
                        }},
         StyleWriteCase{"QObjectProperty",
-                       [](XShpLabel& label, std::int32_t value) { label.setProperty("BorderStyle", value); }}),
+                       [](XShpLabel& label, std::int32_t value) { label.setProperty("BorderStyle", value); },
+                       false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The Qt face of colours and styles ----
@@ -124,8 +129,10 @@ TEST_F(ShapedLabelTest, QtFaceShowsColoursAsDrawnAndStoresAQColorAsAFixedColour)
     EXPECT_TRUE(label->getProperty(QStringLiteral("FillColor")).sameAs(Variant(std::int32_t{0x00332211})));
     EXPECT_EQ(notifications, QStringList{QStringLiteral("FillColor")});
 
-    EXPECT_EQ(errorNumberOf([&] { label->setProperty("FillColor", QColor()); }),
-              automation::ErrorNumber::InvalidPropertyValue);
+    // An invalid QColor fails with 380 from C++; through Qt's property
+    // system, which has no error path, it is refused without one.
+    EXPECT_EQ(errorNumberOf([&] { label->setFillColor(QColor()); }), automation::ErrorNumber::InvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { label->setProperty("FillColor", QColor()); }), 0);
     EXPECT_EQ(label->FillColor(), 0x00332211u);
     EXPECT_EQ(notifications.size(), 1);
 

@@ -52,13 +52,16 @@ class TARVO_EXPORT XGlowLabel : public ui::UserControl {
     // The Qt properties are what Designer edits: colours as QColor, the
     // styles as choices. Enabled (the caption's state) is late binding's and
     // the stored data's only: Designer shows Qt's enabled beside it.
-    Q_PROPERTY(QColor BackColor READ shownBackColor WRITE setBackColor RESET resetBackColor)
-    Q_PROPERTY(QColor ForeColor READ shownForeColor WRITE setForeColor RESET resetForeColor)
+    // A value a control refuses through them (a form file's number that is
+    // no choice, an invalid QColor) is reported as a warning and the
+    // property keeps its value, as Interval does.
+    Q_PROPERTY(QColor BackColor READ shownBackColor WRITE writeBackColor RESET resetBackColor)
+    Q_PROPERTY(QColor ForeColor READ shownForeColor WRITE writeForeColor RESET resetForeColor)
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty DESIGNABLE false)
-    Q_PROPERTY(LabelBackStyle BackStyle READ backStyleChoice WRITE setBackStyle)
-    Q_PROPERTY(LabelBorderStyle BorderStyle READ borderStyleChoice WRITE setBorderStyle)
-    Q_PROPERTY(LabelAlignment Alignment READ alignmentChoice WRITE setAlignment)
-    Q_PROPERTY(LabelAppearance Appearance READ appearanceChoice WRITE setAppearance)
+    Q_PROPERTY(LabelBackStyle BackStyle READ backStyleChoice WRITE writeBackStyle)
+    Q_PROPERTY(LabelBorderStyle BorderStyle READ borderStyleChoice WRITE writeBorderStyle)
+    Q_PROPERTY(LabelAlignment Alignment READ alignmentChoice WRITE writeAlignment)
+    Q_PROPERTY(LabelAppearance Appearance READ appearanceChoice WRITE writeAppearance)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(int Interval READ Interval WRITE trySetInterval)
 
@@ -163,6 +166,14 @@ private:
 
     void UserControl_Resize();
     void onTimer1();
+
+    // The Qt property writes of the colours and choices (see above).
+    void writeBackColor(const QColor& New_BackColor);
+    void writeForeColor(const QColor& New_ForeColor);
+    void writeBackStyle(LabelBackStyle New_BackStyle);
+    void writeBorderStyle(LabelBorderStyle New_BorderStyle);
+    void writeAlignment(LabelAlignment New_Alignment);
+    void writeAppearance(LabelAppearance New_Appearance);
 
     // Every value lives in the inner parts behind this pointer, so that the
     // exported class keeps its size and layout while its insides change.

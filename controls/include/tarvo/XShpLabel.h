@@ -28,7 +28,9 @@ namespace tarvo {
 // accessors below, late binding through the _XShpLabel type-info table
 // (Dispatch), and QObject properties of the same names (fonts excepted;
 // colours as QColor, styles as the enumerations below).
-// Failures are automation::AutomationError with their number.
+// Failures are automation::AutomationError with their number; Qt's property
+// system has no error path, so a QObject property write that fails is a
+// warning instead and changes nothing.
 //
 // Sizes and positions are twips (1/1440 inch). Colours are OLE colours.
 //
@@ -41,22 +43,25 @@ class TARVO_EXPORT XShpLabel : public ui::UserControl {
     // The Qt properties are what Designer edits: colours as QColor, styles
     // as choices. Enabled is Qt's own enabled state, which Designer shows
     // already, so it is late binding's and the stored data's only.
-    Q_PROPERTY(QColor ForeColor READ shownForeColor WRITE setForeColor RESET resetForeColor)
+    // A value the control refuses through them (a form file's style beyond
+    // 16 bits, an invalid QColor) is reported as a warning and the property
+    // keeps its value, as the widths do.
+    Q_PROPERTY(QColor ForeColor READ shownForeColor WRITE writeForeColor RESET resetForeColor)
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty DESIGNABLE false)
-    Q_PROPERTY(ShapeBorderStyle BorderStyle READ borderStyleChoice WRITE setBorderStyle)
-    Q_PROPERTY(QColor BorderColor READ shownBorderColor WRITE setBorderColor RESET resetBorderColor)
+    Q_PROPERTY(ShapeBorderStyle BorderStyle READ borderStyleChoice WRITE writeBorderStyle)
+    Q_PROPERTY(QColor BorderColor READ shownBorderColor WRITE writeBorderColor RESET resetBorderColor)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE trySetBorderWidth)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QColor FillColor READ shownFillColor WRITE setFillColor RESET resetFillColor)
-    Q_PROPERTY(ShapeFillStyle FillStyle READ fillStyleChoice WRITE setFillStyle)
-    Q_PROPERTY(QColor DisabledBorderColor READ shownDisabledBorderColor WRITE setDisabledBorderColor
+    Q_PROPERTY(QColor FillColor READ shownFillColor WRITE writeFillColor RESET resetFillColor)
+    Q_PROPERTY(ShapeFillStyle FillStyle READ fillStyleChoice WRITE writeFillStyle)
+    Q_PROPERTY(QColor DisabledBorderColor READ shownDisabledBorderColor WRITE writeDisabledBorderColor
                    RESET resetDisabledBorderColor)
-    Q_PROPERTY(ShapeBorderStyle DisabledBorderStyle READ disabledBorderStyleChoice WRITE setDisabledBorderStyle)
+    Q_PROPERTY(ShapeBorderStyle DisabledBorderStyle READ disabledBorderStyleChoice WRITE writeDisabledBorderStyle)
     Q_PROPERTY(int DisabledBorderWidth READ DisabledBorderWidth WRITE trySetDisabledBorderWidth)
-    Q_PROPERTY(QColor DisabledFillColor READ shownDisabledFillColor WRITE setDisabledFillColor
+    Q_PROPERTY(QColor DisabledFillColor READ shownDisabledFillColor WRITE writeDisabledFillColor
                    RESET resetDisabledFillColor)
-    Q_PROPERTY(ShapeFillStyle DisabledFillStyle READ disabledFillStyleChoice WRITE setDisabledFillStyle)
-    Q_PROPERTY(QColor DisabledForeColor READ shownDisabledForeColor WRITE setDisabledForeColor
+    Q_PROPERTY(ShapeFillStyle DisabledFillStyle READ disabledFillStyleChoice WRITE writeDisabledFillStyle)
+    Q_PROPERTY(QColor DisabledForeColor READ shownDisabledForeColor WRITE writeDisabledForeColor
                    RESET resetDisabledForeColor)
 
 public:
@@ -208,6 +213,18 @@ private:
 
     void UpdateLayout();
     void applyLook();
+
+    // The Qt property writes of the colours and styles (see above).
+    void writeForeColor(const QColor& New_ForeColor);
+    void writeBorderColor(const QColor& New_BorderColor);
+    void writeFillColor(const QColor& New_FillColor);
+    void writeDisabledBorderColor(const QColor& New_DisabledBorderColor);
+    void writeDisabledFillColor(const QColor& New_DisabledFillColor);
+    void writeDisabledForeColor(const QColor& New_DisabledForeColor);
+    void writeBorderStyle(ShapeBorderStyle New_BorderStyle);
+    void writeFillStyle(ShapeFillStyle New_FillStyle);
+    void writeDisabledBorderStyle(ShapeBorderStyle New_DisabledBorderStyle);
+    void writeDisabledFillStyle(ShapeFillStyle New_DisabledFillStyle);
     void raiseMouseEvent(void (XShpLabel::*event)(std::int16_t&, std::int16_t&, float&, float&),
                          std::int16_t button, const QMouseEvent& mouse);
 
