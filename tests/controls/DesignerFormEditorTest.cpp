@@ -229,3 +229,24 @@ TEST_F(DesignerFormEditorTest, ResetColourIsTheSystemColourAgainAndIsNotSaved)
     EXPECT_EQ(shaped->FillColor(), 0x80000002u);
     EXPECT_FALSE(form->contents().contains(QStringLiteral("\"FillColor\""))) << form->contents().toStdString();
 }
+
+// A form file whose style numbers the controls refuse (hand-edited, or from
+// a newer version) opens in Designer, each such style keeping a new
+// instance's value.
+TEST_F(DesignerFormEditorTest, FormWithRefusedStylesOpensWithTheStylesKept)
+{
+    QString contents = kForm;
+    contents.replace(QStringLiteral("<widget class=\"tarvo::XShpLabel\" name=\"slbLabel\">"),
+                     QStringLiteral("<widget class=\"tarvo::XShpLabel\" name=\"slbLabel\">\n"
+                                    "   <property name=\"FillStyle\"><number>70000</number></property>"));
+    contents.replace(QStringLiteral("<widget class=\"tarvo::XGlowLabel\" name=\"glbLabel\">"),
+                     QStringLiteral("<widget class=\"tarvo::XGlowLabel\" name=\"glbLabel\">\n"
+                                    "   <property name=\"Alignment\"><number>3</number></property>"));
+    QDesignerFormWindowInterface* opened = nullptr;
+    ASSERT_NO_THROW(opened = open(contents));
+    const auto* refusedShaped = opened->findChild<tarvo::XShpLabel*>(QStringLiteral("slbLabel"));
+    const auto* refusedGlowing = opened->findChild<tarvo::XGlowLabel*>(QStringLiteral("glbLabel"));
+    ASSERT_TRUE(refusedShaped && refusedGlowing);
+    EXPECT_EQ(refusedShaped->FillStyle(), shaped->FillStyle());
+    EXPECT_EQ(refusedGlowing->Alignment(), glowing->Alignment());
+}
