@@ -186,13 +186,18 @@ QString decodeEntities(const QString& text)
         return text;
     QString result;
     result.reserve(text.size());
+    // An entity's name is short: the ";" is looked for only that far, so
+    // that a text of many "&" without one is still read in a single pass.
+    constexpr qsizetype kLongestEntity = 10;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const qsizetype end = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (end < 0 || end - i > 10) {
+        const qsizetype length =
+            c == QLatin1Char('&') ? QStringView(text).mid(i, kLongestEntity + 1).indexOf(QLatin1Char(';')) : -1;
+        if (length < 0) {
             result += c;
             continue;
         }
+        const qsizetype end = i + length;
         const QString name = text.mid(i + 1, end - i - 1);
         char32_t code = 0;
         if (name == QLatin1String("amp"))

@@ -344,6 +344,29 @@ TEST(ChmPageWordsTest, TakesTheTextWithoutMarkupInLowerCase)
                                   QStringLiteral("seeds"), QStringLiteral("café")}));
 }
 
+// A hostile file's pages and sitemaps may hold millions of "&" with no ";"
+// after them: each one is read once, not looked past to the end of the text.
+TEST(ChmPageWordsTest, AmpersandsWithoutAnEndAreReadInOnePass)
+{
+    const QByteArray ampersands(2 * 1024 * 1024, '&');
+    EXPECT_EQ(sysapi::pageWords("<title>T</title><p>" + ampersands + " word &amp; more"),
+              (QStringList{QStringLiteral("t"), QStringLiteral("word"), QStringLiteral("more")}));
+
+    const QByteArray sitemap = "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + ampersands
+                               + "\"><param name=\"Local\" value=\"a.html\"></OBJECT></UL>";
+    const std::vector<sysapi::HelpContentsEntry> contents = sysapi::parseSitemap(sitemap);
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents[0].name.size(), ampersands.size());
+    EXPECT_EQ(sysapi::parseIndexSitemap(sitemap).size(), 1u);
+
+    const std::optional<ChmArchive> archive = ChmArchive::fromObjects(
+        {{QStringLiteral("/a.html"), "<html><head><title>" + ampersands + "</title></head><body>x</body></html>"}},
+        QStringLiteral("/nowhere/Hostile.chm"));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->pageTitle(QStringLiteral("/a.html")).size(), ampersands.size());
+    EXPECT_EQ(archive->search(QStringLiteral("x")).size(), 1u);
+}
+
 TEST(ChmObjectStreamTest, AcceptsOnlyCompleteWellFormedStreams)
 {
     const QByteArray record = number(5) + "/a.ht" + number(3) + "abc";
