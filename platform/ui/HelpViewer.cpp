@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -289,6 +290,15 @@ QWidget* HelpViewer::buildSearchPage()
 void HelpViewer::buildIndex()
 {
     std::vector<QTreeWidgetItem*> parents; // parents[d] holds the last keyword of depth d
+    // Each page is read for its title once, however many topics name it.
+    QHash<QString, QString> titles; // key: the topic's path in lower case
+    const auto pageTitle = [this, &titles](const QString& local) {
+        const QString key = local.toLower();
+        auto it = titles.constFind(key);
+        if (it == titles.cend())
+            it = titles.insert(key, m_archive->pageTitle(local));
+        return it.value();
+    };
     for (const HelpIndexEntry& entry : m_archive->index()) {
         const auto depth = static_cast<std::size_t>(std::min<std::size_t>(entry.depth, parents.size()));
         parents.resize(depth);
@@ -303,7 +313,7 @@ void HelpViewer::buildIndex()
                 auto* choice = new QTreeWidgetItem(item);
                 QString title = topic.name;
                 if (title.isEmpty())
-                    title = m_archive->pageTitle(topic.local);
+                    title = pageTitle(topic.local);
                 choice->setText(0, title.isEmpty() ? topic.local : title);
                 choice->setData(0, kLocalRole, topic.local);
                 choice->setData(0, kAnchorRole, topic.anchor);

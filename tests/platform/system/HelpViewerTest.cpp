@@ -238,6 +238,28 @@ TEST_F(HelpViewerTest, TheIndexOffersEachTopicOfAKeywordAndSurvivesBrokenEntries
     delete viewer;
 }
 
+// A hostile index leads a keyword to one large untitled page tens of
+// thousands of times: the page is read for its title once, not once a topic.
+TEST_F(HelpViewerTest, AnIndexThatNamesOnePageManyTimesOpensAtOnce)
+{
+    constexpr int kTopics = 50000;
+    QByteArray index = R"(<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="many">)";
+    for (int i = 0; i < kTopics; ++i)
+        index += R"(<param name="Local" value="big.html">)";
+    index += "</OBJECT></UL>";
+    const std::optional<sysapi::ChmArchive> archive = archiveOf({
+        {QStringLiteral("/big.html"), "<html><body>" + QByteArray(4 * 1024 * 1024, 'x') + "</body></html>"},
+        {QStringLiteral("/Made.hhk"), index},
+    });
+    ASSERT_TRUE(archive);
+    auto viewer = std::make_unique<HelpViewer>(*archive, QStringLiteral("/nowhere/Made.chm"), caller.get());
+    ASSERT_EQ(viewer->indexTree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* many = viewer->indexTree()->topLevelItem(0);
+    ASSERT_EQ(many->childCount(), kTopics);
+    EXPECT_EQ(many->child(0)->text(0), QStringLiteral("/big.html"));
+    EXPECT_EQ(many->child(kTopics - 1)->text(0), QStringLiteral("/big.html"));
+}
+
 TEST_F(HelpViewerTest, SearchListsTheTopicsThatHoldTheWordsAndOpensThem)
 {
     HelpViewer* viewer = open();
