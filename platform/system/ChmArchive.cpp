@@ -498,7 +498,10 @@ std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data)
 std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data)
 {
     std::vector<HelpIndexEntry> entries;
-    forEachSitemapObject(data, [&entries](const SitemapObject& object) {
+    // Keywords without a topic above the one read, outermost first: each is
+    // kept once a keyword with a topic turns up beneath it.
+    std::vector<HelpIndexEntry> headings;
+    forEachSitemapObject(data, [&entries, &headings](const SitemapObject& object) {
         HelpIndexEntry entry;
         entry.depth = object.depth;
         QString lastName; // a "Name" after the keyword titles the next topic
@@ -512,8 +515,18 @@ std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data)
                 entry.topics.push_back(std::move(topic));
             }
         }
-        if (!entry.keyword.isEmpty() && !entry.topics.empty())
-            entries.push_back(std::move(entry));
+        if (entry.keyword.isEmpty())
+            return true;
+        while (!headings.empty() && headings.back().depth >= entry.depth)
+            headings.pop_back();
+        if (entry.topics.empty()) {
+            headings.push_back(std::move(entry));
+            return true;
+        }
+        for (HelpIndexEntry& heading : headings)
+            entries.push_back(std::move(heading));
+        headings.clear();
+        entries.push_back(std::move(entry));
         return entries.size() < kMaxSitemapEntries;
     });
     return entries;

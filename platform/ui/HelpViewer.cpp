@@ -305,9 +305,9 @@ void HelpViewer::buildIndex()
         auto* item = depth == 0 ? new QTreeWidgetItem(m_index) : new QTreeWidgetItem(parents.back());
         item->setText(0, entry.keyword);
         // The keyword opens its first topic; with several, each one is a
-        // child the user can choose.
-        item->setData(0, kLocalRole, entry.topics.front().local);
-        item->setData(0, kAnchorRole, entry.topics.front().anchor);
+        // child the user can choose. A heading has none: it only opens.
+        item->setData(0, kLocalRole, entry.topics.empty() ? QString() : entry.topics.front().local);
+        item->setData(0, kAnchorRole, entry.topics.empty() ? QString() : entry.topics.front().anchor);
         if (entry.topics.size() > 1) {
             for (const HelpIndexTopic& topic : entry.topics) {
                 auto* choice = new QTreeWidgetItem(item);
@@ -334,7 +334,9 @@ void HelpViewer::selectKeyword(const QString& start)
     if (wanted.isEmpty())
         return;
     for (QTreeWidgetItemIterator it(m_index); *it; ++it) {
-        if ((*it)->data(0, kIndexTopicRole).toBool() || (*it)->data(0, kLocalRole).toString().isEmpty())
+        // Keywords only: not the topics under one, nor the line that says
+        // there is no index.
+        if ((*it)->data(0, kIndexTopicRole).toBool() || !(*it)->data(0, kLocalRole).isValid())
             continue;
         if ((*it)->text(0).startsWith(wanted, Qt::CaseInsensitive)) {
             m_index->setCurrentItem(*it);
@@ -349,8 +351,11 @@ void HelpViewer::openIndexItem(QTreeWidgetItem* item)
     if (!item)
         return;
     const QString local = item->data(0, kLocalRole).toString();
-    if (local.isEmpty())
+    if (local.isEmpty()) {
+        // A heading shows the keywords under it.
+        item->setExpanded(true);
         return;
+    }
     if (item->childCount() > 0 && item->child(0)->data(0, kIndexTopicRole).toBool())
         item->setExpanded(true);
     openIfNotShown(topicUrl(local, item->data(0, kAnchorRole).toString()));

@@ -333,6 +333,41 @@ TEST(ChmIndexSitemapTest, ReadsKeywordsWithOneOrSeveralTopics)
     }
 }
 
+// A keyword may be only the heading of the keywords under it (the compilers
+// give it a "See Also" instead of a topic): it stays, so that they keep
+// their place under it instead of landing under the keyword before.
+TEST(ChmIndexSitemapTest, KeepsAHeadingWithoutATopicOverItsKeywords)
+{
+    const QByteArray sitemap = R"(<UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="alpha"><param name="Local" value="a.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="heading"><param name="See Also" value="heading"></OBJECT>
+<UL>
+  <LI><OBJECT type="text/sitemap"><param name="Name" value="lone"></OBJECT>
+  <LI><OBJECT type="text/sitemap"><param name="Name" value="sub"></OBJECT>
+  <UL><LI><OBJECT type="text/sitemap"><param name="Name" value="leaf"><param name="Local" value="c.html"></OBJECT></UL>
+  <LI><OBJECT type="text/sitemap"><param name="Name" value="under heading"><param name="Local" value="b.html"></OBJECT>
+</UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="empty heading"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="omega"><param name="Local" value="d.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="last heading"></OBJECT>
+</UL>)";
+    struct Expected {
+        const char* keyword;
+        int depth;
+        std::size_t topics;
+    };
+    const Expected expected[] = {
+        {"alpha", 0, 1}, {"heading", 0, 0}, {"sub", 1, 0}, {"leaf", 2, 1}, {"under heading", 1, 1}, {"omega", 0, 1},
+    };
+    const std::vector<sysapi::HelpIndexEntry> entries = sysapi::parseIndexSitemap(sitemap);
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].keyword, QString::fromLatin1(expected[i].keyword)) << i;
+        EXPECT_EQ(entries[i].depth, expected[i].depth) << expected[i].keyword;
+        EXPECT_EQ(entries[i].topics.size(), expected[i].topics) << expected[i].keyword;
+    }
+}
+
 TEST(ChmPageWordsTest, TakesTheTextWithoutMarkupInLowerCase)
 {
     const QByteArray page = R"(<html><head><title>The Seed</title><style>p { color: red }</style>

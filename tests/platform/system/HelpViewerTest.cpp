@@ -238,6 +238,39 @@ TEST_F(HelpViewerTest, TheIndexOffersEachTopicOfAKeywordAndSurvivesBrokenEntries
     delete viewer;
 }
 
+// A keyword that only heads others holds them; typed, it is selected, and
+// Enter shows what is under it.
+TEST_F(HelpViewerTest, AnIndexHeadingHoldsItsKeywordsAndOpensThemFromTheKeyboard)
+{
+    const QByteArray index = R"(<UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="alpha"><param name="Local" value="a.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="heading"><param name="See Also" value="heading"></OBJECT>
+<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="leaf"><param name="Local" value="b.html"></OBJECT></UL>
+</UL>)";
+    const std::optional<sysapi::ChmArchive> archive = archiveOf({
+        {QStringLiteral("/a.html"), "<html><head><title>Alpha</title></head><body>one</body></html>"},
+        {QStringLiteral("/b.html"), "<html><head><title>Beta</title></head><body>two</body></html>"},
+        {QStringLiteral("/Made.hhk"), index},
+    });
+    ASSERT_TRUE(archive);
+    auto viewer = std::make_unique<HelpViewer>(*archive, QStringLiteral("/nowhere/Made.chm"), caller.get());
+    EXPECT_EQ(topLevelTexts(viewer->indexTree()), (QStringList{QStringLiteral("alpha"), QStringLiteral("heading")}));
+    QTreeWidgetItem* heading = viewer->indexTree()->topLevelItem(1);
+    ASSERT_EQ(heading->childCount(), 1);
+    EXPECT_EQ(heading->child(0)->text(0), QStringLiteral("leaf"));
+    EXPECT_EQ(viewer->indexTree()->topLevelItem(0)->childCount(), 0);
+
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("head"));
+    EXPECT_EQ(viewer->indexTree()->currentItem(), heading);
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_TRUE(heading->isExpanded());
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/a.html"));
+    viewer->indexField()->clear();
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("leaf"));
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/b.html"));
+}
+
 // A hostile index leads a keyword to one large untitled page tens of
 // thousands of times: the page is read for its title once, not once a topic.
 TEST_F(HelpViewerTest, AnIndexThatNamesOnePageManyTimesOpensAtOnce)
