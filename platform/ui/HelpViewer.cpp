@@ -183,6 +183,10 @@ HelpViewer::HelpViewer(ChmArchive archive, const QString& filePath, QWidget* par
     connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { onContentsItemChosen(item); });
     // A tab chosen with its access key or a click hands the keyboard to its page.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { m_tabs->currentWidget()->setFocus(Qt::TabFocusReason); });
+    // The fields' labels answer Alt+K and Alt+W only while their tab is
+    // shown; from anywhere else the window shows the tab first.
+    reachFieldFromAnyTab(QKeySequence(Qt::ALT | Qt::Key_K), 1, m_indexField);
+    reachFieldFromAnyTab(QKeySequence(Qt::ALT | Qt::Key_W), 2, m_searchField);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, &HelpViewer::switchFocus);
 
@@ -445,6 +449,19 @@ void HelpViewer::onContentsItemChosen(QTreeWidgetItem* item)
     if (local.isEmpty())
         return;
     openIfNotShown(topicUrl(local, item->data(0, kAnchorRole).toString()));
+}
+
+void HelpViewer::reachFieldFromAnyTab(const QKeySequence& key, int tab, QLineEdit* field)
+{
+    auto* shortcut = new QShortcut(key, this);
+    // Off while the tab is shown, so that it never competes with the label.
+    const auto follow = [this, shortcut, tab] { shortcut->setEnabled(m_tabs->currentIndex() != tab); };
+    follow();
+    connect(m_tabs, &QTabWidget::currentChanged, shortcut, follow);
+    connect(shortcut, &QShortcut::activated, this, [this, tab, field] {
+        m_tabs->setCurrentIndex(tab);
+        field->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 void HelpViewer::switchFocus()

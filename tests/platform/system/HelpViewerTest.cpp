@@ -293,6 +293,40 @@ TEST_F(HelpViewerTest, AnIndexThatNamesOnePageManyTimesOpensAtOnce)
     EXPECT_EQ(many->child(kTopics - 1)->text(0), QStringLiteral("/big.html"));
 }
 
+// Alt+K and Alt+W reach the keyword field and the words to search for from
+// anywhere in the window, as the help's list of keys says, not only while
+// their tab is shown.
+TEST_F(HelpViewerTest, AltKAndAltWReachTheirFieldsFromAnyTab)
+{
+    HelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(becameActive(viewer));
+    struct Step {
+        Qt::Key key;
+        int tab;
+        QLineEdit* field;
+    };
+    const Step steps[] = {
+        {Qt::Key_K, 1, viewer->indexField()},  // from the topic, Contents shown
+        {Qt::Key_K, 1, viewer->indexField()},  // from the index list, Index shown
+        {Qt::Key_W, 2, viewer->searchField()}, // from the index
+        {Qt::Key_W, 2, viewer->searchField()}, // from the results, Search shown
+        {Qt::Key_K, 1, viewer->indexField()},  // from the topic, Search shown
+    };
+    QWidget* const startFrom[] = {viewer->browser(), viewer->indexTree(), viewer->indexTree(), viewer->searchResults(),
+                                  viewer->browser()};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        startFrom[i]->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return startFrom[i]->hasFocus(); }, 5000)) << i;
+        QTest::keyClick(QApplication::focusWidget(), steps[i].key, Qt::AltModifier);
+        EXPECT_EQ(viewer->navigationTabs()->currentIndex(), steps[i].tab) << i;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return steps[i].field->hasFocus(); }, 5000)) << i;
+    }
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("mirr"));
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/copy.html"));
+}
+
 TEST_F(HelpViewerTest, SearchListsTheTopicsThatHoldTheWordsAndOpensThem)
 {
     HelpViewer* viewer = open();
