@@ -190,6 +190,9 @@ TEST_F(BuiltHelpFileTest, SearchListsThePagesThatHoldEveryWordByTitle)
         {"GDBus", {"Using Vexlo from other programs"}},
         {"  gdbus, ", {"Using Vexlo from other programs"}},
         {"windows-1252", {"Character options", "Saving the password to a file"}},
+        // Named characters are text, not words: "&rarr;" is an arrow, "&auml;" an ä.
+        {"rarr", {}},
+        {"auml", {}},
         {"gdbus clipboard-free-word-xyz", {}},
         {"zzyzx", {}},
         // Markup is not text: every page links its style sheet.
@@ -377,6 +380,14 @@ TEST(ChmPageWordsTest, TakesTheTextWithoutMarkupInLowerCase)
     EXPECT_EQ(words, (QStringList{QStringLiteral("the"), QStringLiteral("seed"), QStringLiteral("tom"), QStringLiteral("jerry"),
                                   QStringLiteral("s"), QStringLiteral("2"), QStringLiteral("32"),
                                   QStringLiteral("seeds"), QStringLiteral("café")}));
+}
+
+TEST(ChmPageWordsTest, NamedCharactersAreTheirLetters)
+{
+    const QByteArray page = "<p>Tr&auml;ger &rarr; &copy;&nbsp;x&mdash;y &Eacute;t&eacute; &yuml;&szlig; &euro;5 &unknown; &AUML;</p>";
+    EXPECT_EQ(sysapi::pageWords(page),
+              (QStringList{QStringLiteral("träger"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("été"),
+                           QStringLiteral("ÿß"), QStringLiteral("5"), QStringLiteral("unknown"), QStringLiteral("auml")}));
 }
 
 // A hostile file's pages and sitemaps may hold millions of "&" with no ";"
