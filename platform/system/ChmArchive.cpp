@@ -180,19 +180,60 @@ QString systemText(const QByteArray& data, qsizetype offset, qsizetype length)
 
 // ------------------------------------------------------------ sitemap
 
+// The named characters of HTML 4 that pages use beyond the five of XML:
+// Latin-1's from U+00A0 on, in order, then the common others.
+const QHash<QString, char32_t>& namedCharacters()
+{
+    static const QHash<QString, char32_t> names = [] {
+        QHash<QString, char32_t> table;
+        const QString latin1 = QStringLiteral(
+            "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg plusmn "
+            "sup2 sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 iquest Agrave Aacute "
+            "Acirc Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml Igrave Iacute Icirc Iuml ETH Ntilde "
+            "Ograve Oacute Ocirc Otilde Ouml times Oslash Ugrave Uacute Ucirc Uuml Yacute THORN szlig agrave "
+            "aacute acirc atilde auml aring aelig ccedil egrave eacute ecirc euml igrave iacute icirc iuml "
+            "eth ntilde ograve oacute ocirc otilde ouml divide oslash ugrave uacute ucirc uuml yacute thorn "
+            "yuml");
+        char32_t code = 0xA0;
+        for (const QString& name : latin1.split(QLatin1Char(' ')))
+            table.insert(name, code++);
+        const std::pair<const char*, char32_t> others[] = {
+            {"OElig", 0x152}, {"oelig", 0x153}, {"Scaron", 0x160}, {"scaron", 0x161}, {"Yuml", 0x178},
+            {"fnof", 0x192}, {"circ", 0x2C6}, {"tilde", 0x2DC}, {"ensp", 0x2002}, {"emsp", 0x2003},
+            {"thinsp", 0x2009}, {"zwnj", 0x200C}, {"zwj", 0x200D}, {"lrm", 0x200E}, {"rlm", 0x200F},
+            {"ndash", 0x2013}, {"mdash", 0x2014}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"sbquo", 0x201A},
+            {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"bdquo", 0x201E}, {"dagger", 0x2020}, {"Dagger", 0x2021},
+            {"bull", 0x2022}, {"hellip", 0x2026}, {"permil", 0x2030}, {"prime", 0x2032}, {"Prime", 0x2033},
+            {"lsaquo", 0x2039}, {"rsaquo", 0x203A}, {"euro", 0x20AC}, {"trade", 0x2122}, {"larr", 0x2190},
+            {"uarr", 0x2191}, {"rarr", 0x2192}, {"darr", 0x2193}, {"harr", 0x2194}, {"lArr", 0x21D0},
+            {"uArr", 0x21D1}, {"rArr", 0x21D2}, {"dArr", 0x21D3}, {"hArr", 0x21D4}, {"minus", 0x2212},
+            {"infin", 0x221E}, {"ne", 0x2260}, {"le", 0x2264}, {"ge", 0x2265},
+        };
+        for (const auto& [name, value] : others)
+            table.insert(QString::fromLatin1(name), value);
+        return table;
+    }();
+    return names;
+}
+
 QString decodeEntities(const QString& text)
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
     QString result;
     result.reserve(text.size());
+    // An entity's name is short: the ";" is looked for only that far, so
+    // that a text of many "&" without one is still read in a single pass.
+    constexpr qsizetype kLongestEntity = 10;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const qsizetype end = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (end < 0 || end - i > 10) {
+        const qsizetype length =
+            c == QLatin1Char('&') ? QStringView(text).mid(i, kLongestEntity + 1).indexOf(QLatin1Char(';')) : -1;
+        if (length < 0) {
             result += c;
             continue;
         }
+        const qsizetype end = i + length;
         const QString name = text.mid(i + 1, end - i - 1);
         char32_t code = 0;
         if (name == QLatin1String("amp"))
@@ -205,14 +246,14 @@ QString decodeEntities(const QString& text)
             code = '"';
         else if (name == QLatin1String("apos"))
             code = '\'';
-        else if (name == QLatin1String("nbsp"))
-            code = 0xA0;
         else if (name.startsWith(QLatin1Char('#'))) {
             bool ok = false;
             const uint value = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
                                                                                           : name.mid(1).toUInt(&ok, 10);
             if (ok && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
                 code = value;
+        } else {
+            code = namedCharacters().value(name, 0);
         }
         if (code == 0) {
             result += c;
@@ -493,7 +534,10 @@ std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data)
 std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data)
 {
     std::vector<HelpIndexEntry> entries;
-    forEachSitemapObject(data, [&entries](const SitemapObject& object) {
+    // Keywords without a topic above the one read, outermost first: each is
+    // kept once a keyword with a topic turns up beneath it.
+    std::vector<HelpIndexEntry> headings;
+    forEachSitemapObject(data, [&entries, &headings](const SitemapObject& object) {
         HelpIndexEntry entry;
         entry.depth = object.depth;
         QString lastName; // a "Name" after the keyword titles the next topic
@@ -507,8 +551,18 @@ std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data)
                 entry.topics.push_back(std::move(topic));
             }
         }
-        if (!entry.keyword.isEmpty() && !entry.topics.empty())
-            entries.push_back(std::move(entry));
+        if (entry.keyword.isEmpty())
+            return true;
+        while (!headings.empty() && headings.back().depth >= entry.depth)
+            headings.pop_back();
+        if (entry.topics.empty()) {
+            headings.push_back(std::move(entry));
+            return true;
+        }
+        for (HelpIndexEntry& heading : headings)
+            entries.push_back(std::move(heading));
+        headings.clear();
+        entries.push_back(std::move(entry));
         return entries.size() < kMaxSitemapEntries;
     });
     return entries;

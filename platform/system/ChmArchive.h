@@ -43,7 +43,8 @@ struct HelpIndexTopic {
 };
 
 // One keyword of the index (.hhk), in the file's order. A keyword under
-// another one has a greater depth.
+// another one has a greater depth. A heading over other keywords may have no
+// topics.
 struct HelpIndexEntry {
     QString keyword;
     std::vector<HelpIndexTopic> topics;
@@ -141,8 +142,8 @@ std::vector<HelpContentsEntry> parseSitemap(const QByteArray& data);
 
 // An index sitemap (.hhk): each <OBJECT type="text/sitemap"> is a keyword,
 // its first "Name"; each "Local" after it is a topic, titled by the "Name"
-// just before that "Local" when there is one. Keywords without a topic are
-// left out.
+// just before that "Local" when there is one. A keyword without a topic is
+// kept only as the heading of keywords with topics under it; it has no topics.
 std::vector<HelpIndexEntry> parseIndexSitemap(const QByteArray& data);
 
 // The words of a page for search: its text without markup, entities

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -182,6 +183,10 @@ HelpViewer::HelpViewer(ChmArchive archive, const QString& filePath, QWidget* par
     connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { onContentsItemChosen(item); });
     // A tab chosen with its access key or a click hands the keyboard to its page.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { m_tabs->currentWidget()->setFocus(Qt::TabFocusReason); });
+    // The fields' labels answer Alt+K and Alt+W only while their tab is
+    // shown; from anywhere else the window shows the tab first.
+    reachFieldFromAnyTab(QKeySequence(Qt::ALT | Qt::Key_K), 1, m_indexField);
+    reachFieldFromAnyTab(QKeySequence(Qt::ALT | Qt::Key_W), 2, m_searchField);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, &HelpViewer::switchFocus);
 
@@ -289,21 +294,30 @@ QWidget* HelpViewer::buildSearchPage()
 void HelpViewer::buildIndex()
 {
     std::vector<QTreeWidgetItem*> parents; // parents[d] holds the last keyword of depth d
+    // Each page is read for its title once, however many topics name it.
+    QHash<QString, QString> titles; // key: the topic's path in lower case
+    const auto pageTitle = [this, &titles](const QString& local) {
+        const QString key = local.toLower();
+        auto it = titles.constFind(key);
+        if (it == titles.cend())
+            it = titles.insert(key, m_archive->pageTitle(local));
+        return it.value();
+    };
     for (const HelpIndexEntry& entry : m_archive->index()) {
         const auto depth = static_cast<std::size_t>(std::min<std::size_t>(entry.depth, parents.size()));
         parents.resize(depth);
         auto* item = depth == 0 ? new QTreeWidgetItem(m_index) : new QTreeWidgetItem(parents.back());
         item->setText(0, entry.keyword);
         // The keyword opens its first topic; with several, each one is a
-        // child the user can choose.
-        item->setData(0, kLocalRole, entry.topics.front().local);
-        item->setData(0, kAnchorRole, entry.topics.front().anchor);
+        // child the user can choose. A heading has none: it only opens.
+        item->setData(0, kLocalRole, entry.topics.empty() ? QString() : entry.topics.front().local);
+        item->setData(0, kAnchorRole, entry.topics.empty() ? QString() : entry.topics.front().anchor);
         if (entry.topics.size() > 1) {
             for (const HelpIndexTopic& topic : entry.topics) {
                 auto* choice = new QTreeWidgetItem(item);
                 QString title = topic.name;
                 if (title.isEmpty())
-                    title = m_archive->pageTitle(topic.local);
+                    title = pageTitle(topic.local);
                 choice->setText(0, title.isEmpty() ? topic.local : title);
                 choice->setData(0, kLocalRole, topic.local);
                 choice->setData(0, kAnchorRole, topic.anchor);
@@ -324,7 +338,9 @@ void HelpViewer::selectKeyword(const QString& start)
     if (wanted.isEmpty())
         return;
     for (QTreeWidgetItemIterator it(m_index); *it; ++it) {
-        if ((*it)->data(0, kIndexTopicRole).toBool() || (*it)->data(0, kLocalRole).toString().isEmpty())
+        // Keywords only: not the topics under one, nor the line that says
+        // there is no index.
+        if ((*it)->data(0, kIndexTopicRole).toBool() || !(*it)->data(0, kLocalRole).isValid())
             continue;
         if ((*it)->text(0).startsWith(wanted, Qt::CaseInsensitive)) {
             m_index->setCurrentItem(*it);
@@ -339,8 +355,11 @@ void HelpViewer::openIndexItem(QTreeWidgetItem* item)
     if (!item)
         return;
     const QString local = item->data(0, kLocalRole).toString();
-    if (local.isEmpty())
+    if (local.isEmpty()) {
+        // A heading shows the keywords under it.
+        item->setExpanded(true);
         return;
+    }
     if (item->childCount() > 0 && item->child(0)->data(0, kIndexTopicRole).toBool())
         item->setExpanded(true);
     openIfNotShown(topicUrl(local, item->data(0, kAnchorRole).toString()));
@@ -430,6 +449,19 @@ void HelpViewer::onContentsItemChosen(QTreeWidgetItem* item)
     if (local.isEmpty())
         return;
     openIfNotShown(topicUrl(local, item->data(0, kAnchorRole).toString()));
+}
+
+void HelpViewer::reachFieldFromAnyTab(const QKeySequence& key, int tab, QLineEdit* field)
+{
+    auto* shortcut = new QShortcut(key, this);
+    // Off while the tab is shown, so that it never competes with the label.
+    const auto follow = [this, shortcut, tab] { shortcut->setEnabled(m_tabs->currentIndex() != tab); };
+    follow();
+    connect(m_tabs, &QTabWidget::currentChanged, shortcut, follow);
+    connect(shortcut, &QShortcut::activated, this, [this, tab, field] {
+        m_tabs->setCurrentIndex(tab);
+        field->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 void HelpViewer::switchFocus()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -81,6 +82,8 @@ private:
     void onTopicChanged(const QUrl& source);
     void onContentsItemChosen(QTreeWidgetItem* item);
     void switchFocus();
+    // `key` shows the tab at `tab` and puts the keyboard in `field`.
+    void reachFieldFromAnyTab(const QKeySequence& key, int tab, QLineEdit* field);
 
     std::shared_ptr<const ChmArchive> m_archive;
     QString m_filePath;

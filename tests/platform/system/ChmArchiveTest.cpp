@@ -190,6 +190,9 @@ TEST_F(BuiltHelpFileTest, SearchListsThePagesThatHoldEveryWordByTitle)
         {"GDBus", {"Using Vexlo from other programs"}},
         {"  gdbus, ", {"Using Vexlo from other programs"}},
         {"windows-1252", {"Character options", "Saving the password to a file"}},
+        // Named characters are text, not words: "&rarr;" is an arrow, "&auml;" an ä.
+        {"rarr", {}},
+        {"auml", {}},
         {"gdbus clipboard-free-word-xyz", {}},
         {"zzyzx", {}},
         // Markup is not text: every page links its style sheet.
@@ -333,6 +336,41 @@ TEST(ChmIndexSitemapTest, ReadsKeywordsWithOneOrSeveralTopics)
     }
 }
 
+// A keyword may be only the heading of the keywords under it (the compilers
+// give it a "See Also" instead of a topic): it stays, so that they keep
+// their place under it instead of landing under the keyword before.
+TEST(ChmIndexSitemapTest, KeepsAHeadingWithoutATopicOverItsKeywords)
+{
+    const QByteArray sitemap = R"(<UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="alpha"><param name="Local" value="a.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="heading"><param name="See Also" value="heading"></OBJECT>
+<UL>
+  <LI><OBJECT type="text/sitemap"><param name="Name" value="lone"></OBJECT>
+  <LI><OBJECT type="text/sitemap"><param name="Name" value="sub"></OBJECT>
+  <UL><LI><OBJECT type="text/sitemap"><param name="Name" value="leaf"><param name="Local" value="c.html"></OBJECT></UL>
+  <LI><OBJECT type="text/sitemap"><param name="Name" value="under heading"><param name="Local" value="b.html"></OBJECT>
+</UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="empty heading"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="omega"><param name="Local" value="d.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="last heading"></OBJECT>
+</UL>)";
+    struct Expected {
+        const char* keyword;
+        int depth;
+        std::size_t topics;
+    };
+    const Expected expected[] = {
+        {"alpha", 0, 1}, {"heading", 0, 0}, {"sub", 1, 0}, {"leaf", 2, 1}, {"under heading", 1, 1}, {"omega", 0, 1},
+    };
+    const std::vector<sysapi::HelpIndexEntry> entries = sysapi::parseIndexSitemap(sitemap);
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].keyword, QString::fromLatin1(expected[i].keyword)) << i;
+        EXPECT_EQ(entries[i].depth, expected[i].depth) << expected[i].keyword;
+        EXPECT_EQ(entries[i].topics.size(), expected[i].topics) << expected[i].keyword;
+    }
+}
+
 TEST(ChmPageWordsTest, TakesTheTextWithoutMarkupInLowerCase)
 {
     const QByteArray page = R"(<html><head><title>The Seed</title><style>p { color: red }</style>
@@ -342,6 +380,37 @@ TEST(ChmPageWordsTest, TakesTheTextWithoutMarkupInLowerCase)
     EXPECT_EQ(words, (QStringList{QStringLiteral("the"), QStringLiteral("seed"), QStringLiteral("tom"), QStringLiteral("jerry"),
                                   QStringLiteral("s"), QStringLiteral("2"), QStringLiteral("32"),
                                   QStringLiteral("seeds"), QStringLiteral("café")}));
+}
+
+TEST(ChmPageWordsTest, NamedCharactersAreTheirLetters)
+{
+    const QByteArray page = "<p>Tr&auml;ger &rarr; &copy;&nbsp;x&mdash;y &Eacute;t&eacute; &yuml;&szlig; &euro;5 &unknown; &AUML;</p>";
+    EXPECT_EQ(sysapi::pageWords(page),
+              (QStringList{QStringLiteral("träger"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("été"),
+                           QStringLiteral("ÿß"), QStringLiteral("5"), QStringLiteral("unknown"), QStringLiteral("auml")}));
+}
+
+// A hostile file's pages and sitemaps may hold millions of "&" with no ";"
+// after them: each one is read once, not looked past to the end of the text.
+TEST(ChmPageWordsTest, AmpersandsWithoutAnEndAreReadInOnePass)
+{
+    const QByteArray ampersands(2 * 1024 * 1024, '&');
+    EXPECT_EQ(sysapi::pageWords("<title>T</title><p>" + ampersands + " word &amp; more"),
+              (QStringList{QStringLiteral("t"), QStringLiteral("word"), QStringLiteral("more")}));
+
+    const QByteArray sitemap = "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + ampersands
+                               + "\"><param name=\"Local\" value=\"a.html\"></OBJECT></UL>";
+    const std::vector<sysapi::HelpContentsEntry> contents = sysapi::parseSitemap(sitemap);
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents[0].name.size(), ampersands.size());
+    EXPECT_EQ(sysapi::parseIndexSitemap(sitemap).size(), 1u);
+
+    const std::optional<ChmArchive> archive = ChmArchive::fromObjects(
+        {{QStringLiteral("/a.html"), "<html><head><title>" + ampersands + "</title></head><body>x</body></html>"}},
+        QStringLiteral("/nowhere/Hostile.chm"));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->pageTitle(QStringLiteral("/a.html")).size(), ampersands.size());
+    EXPECT_EQ(archive->search(QStringLiteral("x")).size(), 1u);
 }
 
 TEST(ChmObjectStreamTest, AcceptsOnlyCompleteWellFormedStreams)

@@ -238,6 +238,95 @@ TEST_F(HelpViewerTest, TheIndexOffersEachTopicOfAKeywordAndSurvivesBrokenEntries
     delete viewer;
 }
 
+// A keyword that only heads others holds them; typed, it is selected, and
+// Enter shows what is under it.
+TEST_F(HelpViewerTest, AnIndexHeadingHoldsItsKeywordsAndOpensThemFromTheKeyboard)
+{
+    const QByteArray index = R"(<UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="alpha"><param name="Local" value="a.html"></OBJECT>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="heading"><param name="See Also" value="heading"></OBJECT>
+<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="leaf"><param name="Local" value="b.html"></OBJECT></UL>
+</UL>)";
+    const std::optional<sysapi::ChmArchive> archive = archiveOf({
+        {QStringLiteral("/a.html"), "<html><head><title>Alpha</title></head><body>one</body></html>"},
+        {QStringLiteral("/b.html"), "<html><head><title>Beta</title></head><body>two</body></html>"},
+        {QStringLiteral("/Made.hhk"), index},
+    });
+    ASSERT_TRUE(archive);
+    auto viewer = std::make_unique<HelpViewer>(*archive, QStringLiteral("/nowhere/Made.chm"), caller.get());
+    EXPECT_EQ(topLevelTexts(viewer->indexTree()), (QStringList{QStringLiteral("alpha"), QStringLiteral("heading")}));
+    QTreeWidgetItem* heading = viewer->indexTree()->topLevelItem(1);
+    ASSERT_EQ(heading->childCount(), 1);
+    EXPECT_EQ(heading->child(0)->text(0), QStringLiteral("leaf"));
+    EXPECT_EQ(viewer->indexTree()->topLevelItem(0)->childCount(), 0);
+
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("head"));
+    EXPECT_EQ(viewer->indexTree()->currentItem(), heading);
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_TRUE(heading->isExpanded());
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/a.html"));
+    viewer->indexField()->clear();
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("leaf"));
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/b.html"));
+}
+
+// A hostile index leads a keyword to one large untitled page tens of
+// thousands of times: the page is read for its title once, not once a topic.
+TEST_F(HelpViewerTest, AnIndexThatNamesOnePageManyTimesOpensAtOnce)
+{
+    constexpr int kTopics = 50000;
+    QByteArray index = R"(<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="many">)";
+    for (int i = 0; i < kTopics; ++i)
+        index += R"(<param name="Local" value="big.html">)";
+    index += "</OBJECT></UL>";
+    const std::optional<sysapi::ChmArchive> archive = archiveOf({
+        {QStringLiteral("/big.html"), "<html><body>" + QByteArray(4 * 1024 * 1024, 'x') + "</body></html>"},
+        {QStringLiteral("/Made.hhk"), index},
+    });
+    ASSERT_TRUE(archive);
+    auto viewer = std::make_unique<HelpViewer>(*archive, QStringLiteral("/nowhere/Made.chm"), caller.get());
+    ASSERT_EQ(viewer->indexTree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* many = viewer->indexTree()->topLevelItem(0);
+    ASSERT_EQ(many->childCount(), kTopics);
+    EXPECT_EQ(many->child(0)->text(0), QStringLiteral("/big.html"));
+    EXPECT_EQ(many->child(kTopics - 1)->text(0), QStringLiteral("/big.html"));
+}
+
+// Alt+K and Alt+W reach the keyword field and the words to search for from
+// anywhere in the window, as the help's list of keys says, not only while
+// their tab is shown.
+TEST_F(HelpViewerTest, AltKAndAltWReachTheirFieldsFromAnyTab)
+{
+    HelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(becameActive(viewer));
+    struct Step {
+        Qt::Key key;
+        int tab;
+        QLineEdit* field;
+    };
+    const Step steps[] = {
+        {Qt::Key_K, 1, viewer->indexField()},  // from the topic, Contents shown
+        {Qt::Key_K, 1, viewer->indexField()},  // from the index list, Index shown
+        {Qt::Key_W, 2, viewer->searchField()}, // from the index
+        {Qt::Key_W, 2, viewer->searchField()}, // from the results, Search shown
+        {Qt::Key_K, 1, viewer->indexField()},  // from the topic, Search shown
+    };
+    QWidget* const startFrom[] = {viewer->browser(), viewer->indexTree(), viewer->indexTree(), viewer->searchResults(),
+                                  viewer->browser()};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        startFrom[i]->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return startFrom[i]->hasFocus(); }, 5000)) << i;
+        QTest::keyClick(QApplication::focusWidget(), steps[i].key, Qt::AltModifier);
+        EXPECT_EQ(viewer->navigationTabs()->currentIndex(), steps[i].tab) << i;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return steps[i].field->hasFocus(); }, 5000)) << i;
+    }
+    QTest::keyClicks(viewer->indexField(), QStringLiteral("mirr"));
+    QTest::keyClick(viewer->indexField(), Qt::Key_Return);
+    EXPECT_EQ(viewer->currentTopic(), QStringLiteral("/copy.html"));
+}
+
 TEST_F(HelpViewerTest, SearchListsTheTopicsThatHoldTheWordsAndOpensThem)
 {
     HelpViewer* viewer = open();
