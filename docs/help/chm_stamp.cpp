@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -95,6 +96,10 @@ int main(int argc, char** argv)
         if (!in)
             return fail(path, "cannot be read");
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // A read that stopped early would write back a shortened file.
+        std::error_code error;
+        if (in.bad() || data.size() != std::filesystem::file_size(path, error) || error)
+            return fail(path, "cannot be read");
     }
     if (data.size() < kHeaderSize || std::string(data.begin(), data.begin() + 4) != "ITSF" || readLittle32(data, 4) != 3)
         return fail(path, "not a compiled help file of version 3");
@@ -125,10 +130,18 @@ int main(int argc, char** argv)
     if (!stamped)
         return fail(path, "has no time record in #SYSTEM");
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written beside it and then put in its place, so that a failed write
+    // leaves the file as it was.
+    const std::string written = std::string(path) + ".stamped";
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     out.close();
-    if (!out)
+    std::error_code error;
+    if (out)
+        std::filesystem::rename(written, path, error);
+    if (!out || error) {
+        std::filesystem::remove(written, error);
         return fail(path, "cannot be written");
+    }
     return 0;
 }
